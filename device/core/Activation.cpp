@@ -1,0 +1,139 @@
+// Foreground and activation, keyboard focus and stylus capture.
+#include "device/core/WindowManager.h"
+
+using namespace device;
+
+namespace device {
+
+// The window losing activation hears WA_INACTIVE first, then its focus is
+// taken away, then the new window hears how it was activated. Each message
+// runs on the window's own thread.
+void activate_window(HWND hwnd, ce::WORD how) {
+    Device& dev = Device::get();
+    HWND old_active = nullptr;
+    HWND old_focus = nullptr;
+    HWND root = nullptr;
+    {
+        Lock lk(dev.mu);
+        Window* w = hwnd != nullptr ? dev.window(hwnd) : nullptr;
+        Window* r = w != nullptr ? root_of(w) : nullptr;
+        if (r != nullptr) bring_to_top(dev, r);
+        if (r == dev.active) return;
+        old_active = dev.active != nullptr ? dev.active->handle : nullptr;
+        if (dev.focus != nullptr && dev.active != nullptr && root_of(dev.focus) == dev.active) {
+            old_focus = dev.focus->handle;
+            dev.focus = nullptr;
+        }
+        dev.active = r;
+        root = r != nullptr ? r->handle : nullptr;
+    }
+    if (old_active != nullptr)
+        ce::SendMessage(old_active, ce::WM_ACTIVATE, ce::MAKEWPARAM(ce::WA_INACTIVE, 0),
+                        reinterpret_cast<ce::LPARAM>(root));
+    if (old_focus != nullptr)
+        ce::SendMessage(old_focus, ce::WM_KILLFOCUS, 0, 0);
+    if (root != nullptr)
+        ce::SendMessage(root, ce::WM_ACTIVATE, ce::MAKEWPARAM(how, 0),
+                        reinterpret_cast<ce::LPARAM>(old_active));
+}
+
+}  // namespace device
+
+namespace ce {
+
+HWND GetForegroundWindow() {
+    Device& dev = Device::get();
+    Lock lk(dev.mu);
+    return dev.active != nullptr ? dev.active->handle : nullptr;
+}
+
+BOOL SetForegroundWindow(HWND hwnd) {
+    Device& dev = Device::get();
+    DeviceThread* self = require_self();
+    {
+        Lock lk(dev.mu);
+        Window* w = dev.window_or_error(hwnd, self);
+        if (w == nullptr) return FALSE;
+        Window* r = root_of(w);
+        if (!(r->style & WS_VISIBLE) || (r->style & WS_DISABLED)) return FALSE;
+    }
+    activate_window(hwnd, WA_ACTIVE);
+    return TRUE;
+}
+
+HWND GetActiveWindow() { return GetForegroundWindow(); }
+
+HWND SetActiveWindow(HWND hwnd) {
+    HWND old = GetForegroundWindow();
+    if (!SetForegroundWindow(hwnd)) return nullptr;
+    return old;
+}
+
+HWND GetFocus() {
+    Device& dev = Device::get();
+    Lock lk(dev.mu);
+    return dev.focus != nullptr ? dev.focus->handle : nullptr;
+}
+
+HWND SetFocus(HWND hwnd) {
+    Device& dev = Device::get();
+    DeviceThread* self = require_self();
+    HWND old = nullptr;
+    bool needs_activation = false;
+    {
+        Lock lk(dev.mu);
+        Window* w = nullptr;
+        if (hwnd != nullptr && (w = dev.window_or_error(hwnd, self)) == nullptr) return nullptr;
+        old = dev.focus != nullptr ? dev.focus->handle : nullptr;
+        if (w == dev.focus) return old;
+        if (w != nullptr && (w->style & WS_DISABLED)) return nullptr;
+        needs_activation = w != nullptr && root_of(w) != dev.active;
+    }
+    if (needs_activation) activate_window(hwnd, WA_ACTIVE);
+    {
+        Lock lk(dev.mu);
+        Window* w = dev.window(hwnd);
+        old = dev.focus != nullptr ? dev.focus->handle : nullptr;
+        if (w == dev.focus) return old;
+        dev.focus = w;
+    }
+    if (old != nullptr) SendMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
+    if (hwnd != nullptr) SendMessage(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+    return old;
+}
+
+HWND GetCapture() {
+    Device& dev = Device::get();
+    Lock lk(dev.mu);
+    return dev.capture != nullptr ? dev.capture->handle : nullptr;
+}
+
+HWND SetCapture(HWND hwnd) {
+    Device& dev = Device::get();
+    DeviceThread* self = require_self();
+    HWND old;
+    {
+        Lock lk(dev.mu);
+        Window* w = dev.window_or_error(hwnd, self);
+        if (w == nullptr) return nullptr;
+        old = dev.capture != nullptr ? dev.capture->handle : nullptr;
+        dev.capture = w;
+    }
+    if (old != nullptr && old != hwnd)
+        SendMessage(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
+    return old;
+}
+
+BOOL ReleaseCapture() {
+    Device& dev = Device::get();
+    HWND old;
+    {
+        Lock lk(dev.mu);
+        old = dev.capture != nullptr ? dev.capture->handle : nullptr;
+        dev.capture = nullptr;
+    }
+    if (old != nullptr) SendMessage(old, WM_CAPTURECHANGED, 0, 0);
+    return TRUE;
+}
+
+}  // namespace ce

@@ -1,0 +1,186 @@
+// Boot and shutdown of the device, device threads, kernel handles and the log.
+#include "device/core/Device.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "device/core/Programs.h"
+#include "device/core/Services.h"
+
+namespace device {
+
+namespace {
+Device* g_device = nullptr;
+thread_local DeviceThread* t_self = nullptr;
+}  // namespace
+
+DeviceThread* self_thread() { return t_self; }
+void set_self_thread(DeviceThread* t) { t_self = t; }
+
+DeviceThread* require_self() {
+    if (t_self == nullptr) {
+        std::fprintf(stderr, "device: an API call came from a host thread outside the device\n");
+        std::abort();
+    }
+    return t_self;
+}
+
+Device& Device::get() {
+    if (g_device == nullptr) {
+        std::fprintf(stderr, "device: no device is running\n");
+        std::abort();
+    }
+    return *g_device;
+}
+
+bool Device::running() { return g_device != nullptr; }
+
+Device::Device(const Config& cfg) : config(cfg) {
+    boot_time_ = std::chrono::steady_clock::now();
+    work_area = ce::RECT{0, 0, cfg.screen_width, cfg.screen_height};
+}
+
+Device::~Device() {
+    for (Window* w : window_table) delete w;
+}
+
+Device& Device::boot(const Config& config) {
+    if (g_device != nullptr) {
+        std::fprintf(stderr, "device: a device is already running in this host process\n");
+        std::abort();
+    }
+    g_device = new Device(config);
+    Device& dev = *g_device;
+    {
+        Lock lk(dev.mu);
+        auto driver = std::make_unique<DeviceThread>();
+        driver->id = dev.next_thread_id++;
+        driver->name = "driver";
+        driver->has_baton = true;
+        driver->object = std::make_shared<KernelObject>(KernelObject{KernelObject::Kind::Thread});
+        driver->object->thread = driver.get();
+        t_self = driver.get();
+        dev.current_ = driver.get();
+        dev.threads.push_back(std::move(driver));
+    }
+    if (!config.virtual_clock) dev.clock_thread_ = std::thread([&dev] { dev.clock_thread_main(); });
+    boot_services(dev);
+    return dev;
+}
+
+void Device::shutdown() {
+    Device& dev = get();
+    DeviceThread* self = require_self();
+    shutdown_services(dev);
+    {
+        Lock lk(dev.mu);
+        for (auto& t : dev.threads)
+            if (t.get() != self) dev.abort_thread(t.get());
+        for (int round = 0;; ++round) {
+            bool live = std::any_of(dev.threads.begin(), dev.threads.end(), [&](auto& t) {
+                return t.get() != self && !t->finished;
+            });
+            if (!live) break;
+            if (dev.run_queue_.empty()) {
+                std::fprintf(stderr, "device: threads would not end at shutdown:\n");
+                for (auto& t : dev.threads)
+                    if (t.get() != self && !t->finished)
+                        std::fprintf(stderr, "  thread %u (%s) waits in state %d\n", t->id,
+                                     t->name.c_str(), static_cast<int>(t->wait));
+                std::abort();
+            }
+            dev.block(lk, self, Wait::Idle, kNoDeadline, false);
+        }
+        dev.clock_stop_ = true;
+        dev.clock_cv_.notify_all();
+    }
+    for (auto& t : dev.threads)
+        if (t->host.joinable()) t->host.join();
+    if (dev.clock_thread_.joinable()) dev.clock_thread_.join();
+    t_self = nullptr;
+    delete g_device;
+    g_device = nullptr;
+}
+
+DeviceThread* Device::create_thread(Process* process, ce::LPTHREAD_START_ROUTINE start,
+                                    void* param, const std::string& name) {
+    auto owned = std::make_unique<DeviceThread>();
+    DeviceThread* t = owned.get();
+    t->id = next_thread_id++;
+    t->process = process;
+    t->name = name;
+    t->start = start;
+    t->param = param;
+    t->object = std::make_shared<KernelObject>(KernelObject{KernelObject::Kind::Thread});
+    t->object->thread = t;
+    if (process != nullptr) process->threads.push_back(t);
+    threads.push_back(std::move(owned));
+    t->in_run_queue = true;
+    run_queue_.push_back(t);
+    t->host = std::thread([this, t] {
+        t_self = t;
+        {
+            Lock lk(mu);
+            while (!t->has_baton) t->cv.wait(lk);
+        }
+        DWORD exit_code = 0;
+        if (!t->aborting) {
+            try {
+                exit_code = t->start(t->param);
+            } catch (const ThreadAbort&) {
+                exit_code = 0;
+            }
+        }
+        Lock lk(mu);
+        finish_thread(lk, t, exit_code);
+        t_self = nullptr;
+    });
+    return t;
+}
+
+Process* Device::find_process(DWORD id) {
+    for (auto& p : processes)
+        if (p->id == id) return p.get();
+    return nullptr;
+}
+
+ce::HANDLE Device::add_handle(std::shared_ptr<KernelObject> object) {
+    std::uintptr_t value = next_handle;
+    next_handle += 4;
+    handles.emplace(value, std::move(object));
+    return reinterpret_cast<ce::HANDLE>(value);
+}
+
+std::shared_ptr<KernelObject> Device::object_of(ce::HANDLE handle, DeviceThread* self) {
+    if (handle == reinterpret_cast<ce::HANDLE>(-1))  // GetCurrentProcess
+        return self->process != nullptr ? self->process->object : nullptr;
+    auto it = handles.find(reinterpret_cast<std::uintptr_t>(handle));
+    return it == handles.end() ? nullptr : it->second;
+}
+
+void Device::signal(KernelObject* object) {
+    object->signaled = true;
+    // Waiters are served in the order they started waiting. An auto-reset
+    // event goes to exactly one of them and stays unsignalled.
+    std::vector<DeviceThread*> waiters;
+    for (auto& t : threads)
+        if (t->wait == Wait::Object && t->wait_object == object) waiters.push_back(t.get());
+    std::sort(waiters.begin(), waiters.end(),
+              [](DeviceThread* a, DeviceThread* b) { return a->wait_seq < b->wait_seq; });
+    for (DeviceThread* t : waiters) {
+        t->wait_granted = true;
+        wake(t);
+        if (!object->manual_reset) {
+            object->signaled = false;
+            break;
+        }
+    }
+}
+
+void Device::log(const std::string& line) {
+    std::lock_guard<std::mutex> g(log_mu);
+    if (config.log_sink) config.log_sink(line);
+}
+
+}  // namespace device

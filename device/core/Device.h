@@ -1,0 +1,265 @@
+// The simulated device: one object that owns all device state. Every API call
+// reaches it through Device::get(); tests boot and tear down devices freely.
+//
+// Scheduling: device threads are real host threads, but only the thread that
+// holds the baton runs device code. A thread passes the baton on whenever it
+// blocks in a device call, to the first runnable thread in FIFO order. When no
+// thread can run, the virtual clock jumps to the next deadline. This makes a
+// scripted run deterministic and gives the product's unsynchronised shared
+// state (which it shares across threads by design) a clean happens-before.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "device/core/Ring.h"
+#include "platform/api/threads.h"
+#include "platform/api/window.h"
+
+namespace device {
+
+using Lock = std::unique_lock<std::mutex>;
+using ce::DWORD;
+using ce::HWND;
+using ce::LPARAM;
+using ce::LRESULT;
+using ce::UINT;
+using ce::WPARAM;
+
+constexpr std::uint64_t kNoDeadline = UINT64_MAX;
+
+// Thrown out of a blocking device call when the thread is being terminated
+// (process end or device shutdown); the thread's entry trampoline catches it.
+struct ThreadAbort {};
+
+struct DeviceThread;
+struct Process;
+struct Window;
+
+enum class Wait : std::uint8_t {
+    None,    // running or runnable
+    Queue,   // GetMessage: woken by sent, posted, paint, quit, timers
+    Reply,   // SendMessage: woken by its reply or by messages sent to it
+    Sleep,   // Sleep: only its deadline
+    Object,  // WaitForSingleObject: the object or its deadline
+    Idle,    // the driver settling: woken when nothing else can run
+};
+
+struct KernelObject {
+    enum class Kind { Event, Thread, Process };
+    Kind kind;
+    bool signaled = false;
+    bool manual_reset = true;
+    DWORD exit_code = ce::STILL_ACTIVE;
+    DeviceThread* thread = nullptr;  // Kind::Thread, until it ends
+    Process* process = nullptr;      // Kind::Process
+};
+
+// A message sent to another thread; it lives on the sender's stack.
+struct SentMessage {
+    HWND hwnd;
+    UINT msg;
+    WPARAM wParam;
+    LPARAM lParam;
+    DeviceThread* sender;
+    LRESULT result = 0;
+    bool done = false;
+    bool in_service = false;
+    SentMessage* next = nullptr;
+};
+
+struct Timer {
+    HWND hwnd;
+    ce::UINT_PTR id;
+    UINT interval_ms;
+    std::uint64_t due_ms;
+    ce::TIMERPROC proc;
+};
+
+struct DeviceThread {
+    DWORD id = 0;
+    Process* process = nullptr;  // null for the driver (pocketsim or a test)
+    std::string name;
+
+    // Scheduling.
+    std::condition_variable cv;
+    bool has_baton = false;
+    Wait wait = Wait::None;
+    std::uint64_t deadline_ms = kNoDeadline;
+    std::uint64_t wait_seq = 0;
+    bool in_run_queue = false;
+    bool aborting = false;
+    bool finished = false;
+    KernelObject* wait_object = nullptr;
+    bool wait_granted = false;
+
+    // Messages.
+    Ring<ce::MSG> posted;
+    SentMessage* sent_head = nullptr;
+    SentMessage* sent_tail = nullptr;
+    bool quit_posted = false;
+    int quit_code = 0;
+    std::vector<Timer> timers;
+    ce::UINT_PTR next_thread_timer_id = 1;
+
+    DWORD last_error = 0;
+    std::shared_ptr<KernelObject> object;
+    ce::LPTHREAD_START_ROUTINE start = nullptr;
+    void* param = nullptr;
+    std::thread host;
+};
+
+struct Process {
+    DWORD id = 0;
+    std::u16string path;      // device path of the program file
+    std::u16string cmdline;   // what the program was started with
+    std::vector<char16_t> cmdline_buffer;
+    ce::HINSTANCE instance = nullptr;
+    DeviceThread* main = nullptr;
+    std::vector<DeviceThread*> threads;
+    std::shared_ptr<KernelObject> object;
+    bool ended = false;
+    int show = 0;
+    void* image = nullptr;  // the program image it runs (see Programs.h)
+};
+
+struct WindowClass {
+    std::u16string name;
+    ce::WNDCLASS wc;
+    DWORD process_id;  // 0: a device class every process sees
+    int live_windows = 0;
+};
+
+struct Window {
+    HWND handle;
+    WindowClass* cls;
+    std::u16string title;
+    DWORD style = 0;
+    DWORD ex_style = 0;
+    ce::LONG_PTR id = 0;
+    ce::LONG_PTR user_data = 0;
+    std::vector<ce::LONG_PTR> extra;
+    Window* parent = nullptr;
+    Window* owner = nullptr;
+    std::vector<Window*> children;  // topmost first
+    ce::RECT rect;                  // in the parent's client coordinates (screen for top-level)
+    ce::WNDPROC proc = nullptr;
+    DeviceThread* thread = nullptr;
+    Process* process = nullptr;
+    ce::RECT update;
+    bool has_update = false;
+    bool erase_pending = false;
+    bool destroying = false;
+    std::uint64_t serial = 0;  // creation order, for deterministic paint order
+};
+
+struct Config {
+    int screen_width = 240;
+    int screen_height = 320;
+    bool virtual_clock = true;
+    std::string host_root;                 // device folder on the host (empty: none)
+    std::function<void(const std::string&)> log_sink;  // receives each device log line
+};
+
+class Device {
+public:
+    // Boots a device; the calling host thread becomes its driver thread.
+    static Device& boot(const Config& config);
+    // Terminates every device thread and frees the device. Driver thread only.
+    static void shutdown();
+    static Device& get();
+    static bool running();
+
+    explicit Device(const Config& config);
+    ~Device();
+
+    std::mutex mu;
+    Config config;
+
+    // --- Clock and scheduling (mu held) ---------------------------------
+    std::uint64_t now_ms() const;
+    // Blocks the calling thread until woken; throws ThreadAbort when the thread
+    // is being terminated and abortable is set.
+    void block(Lock& lk, DeviceThread* self, Wait kind, std::uint64_t deadline_ms,
+               bool abortable = true);
+    void wake(DeviceThread* t);  // makes a blocked thread runnable
+    void yield(Lock& lk, DeviceThread* self);
+    void abort_thread(DeviceThread* t);
+    // Lets every other runnable thread run until the device is quiet at the
+    // current time. Serves messages sent to the caller meanwhile.
+    void settle(Lock& lk, DeviceThread* self);
+    void check_abort(DeviceThread* self);
+
+    // --- Threads and processes (mu held unless noted) ----------------------
+    DeviceThread* create_thread(Process* process, ce::LPTHREAD_START_ROUTINE start, void* param,
+                                const std::string& name);
+    void finish_thread(Lock& lk, DeviceThread* self, DWORD exit_code);
+    std::vector<std::unique_ptr<DeviceThread>> threads;  // every thread ever, until shutdown
+    std::vector<std::unique_ptr<Process>> processes;     // every process ever
+    Process* find_process(DWORD id);
+    DWORD next_thread_id = 100;
+    DWORD next_process_id = 1;
+
+    // --- Kernel handles (mu held) ----------------------------------------
+    ce::HANDLE add_handle(std::shared_ptr<KernelObject> object);
+    std::shared_ptr<KernelObject> object_of(ce::HANDLE handle, DeviceThread* self);
+    void signal(KernelObject* object);
+    std::unordered_map<std::uintptr_t, std::shared_ptr<KernelObject>> handles;
+    std::uintptr_t next_handle = 0x40000;
+
+    // --- Windows (mu held) -------------------------------------------------
+    Window* window(HWND h) const;  // null for dead or unknown handles
+    Window* window_or_error(HWND h, DeviceThread* self) const;
+    std::vector<Window*> toplevels;  // z-order, topmost first
+    std::vector<Window*> window_table;
+    std::vector<std::unique_ptr<WindowClass>> classes;
+    WindowClass* find_class(const std::u16string& name, DWORD process_id) const;
+    std::uint64_t next_window_serial = 0;
+    Window* desktop = nullptr;
+    Window* active = nullptr;
+    Window* focus = nullptr;
+    Window* capture = nullptr;
+    ce::RECT work_area;
+
+    // --- Logging ----------------------------------------------------------
+    void log(const std::string& line);  // mu held or not: has its own lock
+    std::mutex log_mu;
+
+    // --- Input state (mu held) ---------------------------------------------
+    bool touch_down = false;
+    ce::POINT last_touch;
+
+    ce::HCURSOR cursor = nullptr;
+
+private:
+    void run_next();
+    void clock_thread_main();
+    void remove_from_sleepers(DeviceThread* t);
+
+    DeviceThread* current_ = nullptr;
+    Ring<DeviceThread*> run_queue_;
+    std::vector<DeviceThread*> sleepers_;
+    std::vector<DeviceThread*> idle_;
+    std::uint64_t virtual_now_ms_ = 0;
+    std::uint64_t wait_seq_ = 0;
+    std::chrono::steady_clock::time_point boot_time_;
+    std::thread clock_thread_;
+    std::condition_variable clock_cv_;
+    bool clock_stop_ = false;
+};
+
+// The calling host thread's device thread (null outside the device).
+DeviceThread* self_thread();
+void set_self_thread(DeviceThread* t);
+// The calling device thread; aborts with a message when called from a host
+// thread that is not part of the device.
+DeviceThread* require_self();
+
+}  // namespace device

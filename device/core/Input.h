@@ -1,0 +1,18 @@
+// The touch screen and the keys: the device routes injected input to windows
+// as the platform does. Called on a device thread (the driver).
+#pragma once
+
+#include "platform/api/types.h"
+
+namespace device {
+
+enum class Touch { Down, Move, Up };
+
+// Routes a touch event at a screen point: to the capture window, else the
+// deepest visible enabled window under the point; a touch-down first
+// activates that window's program (WA_CLICKACTIVE).
+void inject_touch(Touch kind, int x, int y);
+// A key press and release to the focus window (else the foreground window).
+void inject_key(ce::UINT vk);
+
+}  // namespace device

@@ -1,0 +1,415 @@
+// Sending, posting and retrieving messages; WM_PAINT and WM_TIMER; the
+// default window procedure.
+#include <algorithm>
+
+#include "device/core/WindowManager.h"
+
+using namespace device;
+
+namespace {
+
+bool in_range(UINT msg, UINT lo, UINT hi) { return (lo == 0 && hi == 0) || (msg >= lo && msg <= hi); }
+
+// A hwnd filter matches the window and its children, as the platform's does.
+bool matches_window(Device& dev, HWND filter, HWND target) {
+    if (filter == nullptr || filter == target) return true;
+    Window* f = dev.window(filter);
+    Window* t = dev.window(target);
+    return f != nullptr && t != nullptr && is_descendant(f, t);
+}
+
+void reply(Device& dev, SentMessage* sm, LRESULT result) {
+    sm->result = result;
+    sm->done = true;
+    dev.wake(sm->sender);
+}
+
+SentMessage* pop_sent(DeviceThread* t) {
+    SentMessage* sm = t->sent_head;
+    if (sm != nullptr) {
+        t->sent_head = sm->next;
+        if (t->sent_head == nullptr) t->sent_tail = nullptr;
+        sm->next = nullptr;
+    }
+    return sm;
+}
+
+void unlink_sent(DeviceThread* t, SentMessage* target) {
+    SentMessage* prev = nullptr;
+    for (SentMessage* sm = t->sent_head; sm != nullptr; prev = sm, sm = sm->next) {
+        if (sm != target) continue;
+        (prev != nullptr ? prev->next : t->sent_head) = sm->next;
+        if (t->sent_tail == sm) t->sent_tail = prev;
+        return;
+    }
+}
+
+// Runs one message sent to self by another thread, if any; mu held on entry
+// and on return.
+bool serve_one_sent(Device& dev, Lock& lk, DeviceThread* self) {
+    SentMessage* sm = pop_sent(self);
+    if (sm == nullptr) return false;
+    sm->in_service = true;
+    Window* w = dev.window(sm->hwnd);
+    if (w == nullptr || w->thread != self) {
+        reply(dev, sm, 0);
+        return true;
+    }
+    ce::WNDPROC proc = w->proc;
+    lk.unlock();
+    LRESULT result = 0;
+    try {
+        result = proc(sm->hwnd, sm->msg, sm->wParam, sm->lParam);
+    } catch (...) {
+        lk.lock();
+        reply(dev, sm, 0);  // the sender must not wait for a thread that is gone
+        throw;
+    }
+    lk.lock();
+    reply(dev, sm, result);
+    return true;
+}
+
+std::uint64_t next_timer_due(const DeviceThread* t) {
+    std::uint64_t due = kNoDeadline;
+    for (const Timer& timer : t->timers) due = std::min(due, timer.due_ms);
+    return due;
+}
+
+// Picks the next message for self in the platform's order: posted messages
+// (input included) first, then the quit message, then WM_PAINT, then WM_TIMER.
+bool next_message(Device& dev, DeviceThread* self, ce::MSG* out, HWND filter, UINT lo, UINT hi,
+                  bool remove) {
+    for (std::size_t i = 0; i < self->posted.size(); ++i) {
+        const ce::MSG& m = self->posted.at(i);
+        if (!in_range(m.message, lo, hi) || !matches_window(dev, filter, m.hwnd)) continue;
+        *out = remove ? self->posted.take(i) : m;
+        return true;
+    }
+    if (self->quit_posted) {
+        *out = ce::MSG{nullptr, ce::WM_QUIT, static_cast<WPARAM>(self->quit_code), 0,
+                       static_cast<DWORD>(dev.now_ms()), dev.last_touch};
+        if (remove) self->quit_posted = false;
+        return true;
+    }
+    if (in_range(ce::WM_PAINT, lo, hi)) {
+        Window* best = nullptr;
+        for (Window* w : dev.window_table) {
+            if (w == nullptr || w->thread != self || !w->has_update || !visible_chain(w)) continue;
+            if (!matches_window(dev, filter, w->handle)) continue;
+            if (best == nullptr || w->serial < best->serial) best = w;
+        }
+        if (best != nullptr) {
+            *out = ce::MSG{best->handle, ce::WM_PAINT, 0, 0, static_cast<DWORD>(dev.now_ms()),
+                           dev.last_touch};
+            return true;
+        }
+    }
+    if (in_range(ce::WM_TIMER, lo, hi)) {
+        std::uint64_t now = dev.now_ms();
+        Timer* due = nullptr;
+        for (Timer& t : self->timers) {
+            if (t.due_ms > now || !matches_window(dev, filter, t.hwnd)) continue;
+            if (due == nullptr || t.due_ms < due->due_ms) due = &t;
+        }
+        if (due != nullptr) {
+            *out = ce::MSG{due->hwnd, ce::WM_TIMER, due->id, reinterpret_cast<LPARAM>(due->proc),
+                           static_cast<DWORD>(now), dev.last_touch};
+            if (remove) due->due_ms = now + std::max<UINT>(1, due->interval_ms);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+namespace device {
+
+void invalidate_locked(Device& dev, Window* w, const ce::RECT* rect, bool erase) {
+    ce::RECT in = nonclient_insets(w);
+    ce::RECT all{0, 0, w->rect.right - w->rect.left - in.left - in.right,
+                 w->rect.bottom - w->rect.top - in.top - in.bottom};
+    ce::RECT r = rect != nullptr ? *rect : all;
+    r.left = std::max(r.left, all.left);
+    r.top = std::max(r.top, all.top);
+    r.right = std::min(r.right, all.right);
+    r.bottom = std::min(r.bottom, all.bottom);
+    if (r.left >= r.right || r.top >= r.bottom) {
+        if (rect != nullptr) return;
+        r = all;  // a window of no size still gets its one WM_PAINT
+    }
+    if (w->has_update) {
+        w->update.left = std::min(w->update.left, r.left);
+        w->update.top = std::min(w->update.top, r.top);
+        w->update.right = std::max(w->update.right, r.right);
+        w->update.bottom = std::max(w->update.bottom, r.bottom);
+    } else {
+        w->update = r;
+        w->has_update = true;
+    }
+    w->erase_pending = w->erase_pending || erase;
+    if (w->thread->wait == Wait::Queue) dev.wake(w->thread);
+}
+
+}  // namespace device
+
+namespace ce {
+
+LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    Device& dev = Device::get();
+    DeviceThread* self = require_self();
+    Lock lk(dev.mu);
+    Window* w = dev.window_or_error(hwnd, self);
+    if (w == nullptr) return 0;
+    if (w->thread == self) {
+        WNDPROC proc = w->proc;
+        lk.unlock();
+        return proc(hwnd, msg, wParam, lParam);
+    }
+    DeviceThread* target = w->thread;
+    SentMessage sm{hwnd, msg, wParam, lParam, self};
+    (target->sent_tail != nullptr ? target->sent_tail->next : target->sent_head) = &sm;
+    target->sent_tail = &sm;
+    if (target->wait == Wait::Queue || target->wait == Wait::Reply || target->wait == Wait::Idle)
+        dev.wake(target);
+    while (!sm.done) {
+        if (serve_one_sent(dev, lk, self)) continue;
+        // Once the target has begun, the answer must come back before this
+        // frame (which holds the record) may unwind.
+        bool abortable = !sm.in_service;
+        try {
+            dev.block(lk, self, Wait::Reply, kNoDeadline, abortable);
+        } catch (const ThreadAbort&) {
+            if (!sm.in_service && !sm.done) unlink_sent(target, &sm);
+            throw;
+        }
+        if (self->aborting && !sm.done && !sm.in_service && std::uncaught_exceptions() == 0) {
+            unlink_sent(target, &sm);
+            throw ThreadAbort{};
+        }
+    }
+    return sm.result;
+}
+
+BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    Device& dev = Device::get();
+    DeviceThread* self = require_self();
+    Lock lk(dev.mu);
+    DeviceThread* target = self;
+    if (hwnd != nullptr) {
+        Window* w = dev.window_or_error(hwnd, self);
+        if (w == nullptr) return FALSE;
+        target = w->thread;
+    }
+    target->posted.push_back(MSG{hwnd, msg, wParam, lParam, static_cast<DWORD>(dev.now_ms()),
+                                 dev.last_touch});
+    if (target->wait == Wait::Queue) dev.wake(target);
+    return TRUE;
+}
+
+BOOL PostThreadMessage(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam) {
+    Device& dev = Device::get();
+    DeviceThread* self = require_self();
+    Lock lk(dev.mu);
+    for (auto& t : dev.threads) {
+        if (t->id != threadId || t->finished) continue;
+        t->posted.push_back(MSG{nullptr, msg, wParam, lParam, static_cast<DWORD>(dev.now_ms()),
+                                dev.last_touch});
+        if (t->wait == Wait::Queue) dev.wake(t.get());
+        return TRUE;
+    }
+    self->last_error = ERROR_INVALID_PARAMETER;
+    return FALSE;
+}
+
+BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
+    Device& dev = Device::get();
+    DeviceThread* self = require_self();
+    Lock lk(dev.mu);
+    for (;;) {
+        dev.check_abort(self);
+        if (serve_one_sent(dev, lk, self)) continue;
+        if (next_message(dev, self, msg, hwnd, filterMin, filterMax, true))
+            return msg->message != WM_QUIT;
+        dev.block(lk, self, Wait::Queue, next_timer_due(self));
+    }
+}
+
+BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
+    Device& dev = Device::get();
+    DeviceThread* self = require_self();
+    Lock lk(dev.mu);
+    dev.check_abort(self);
+    while (serve_one_sent(dev, lk, self)) {
+    }
+    return next_message(dev, self, msg, hwnd, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0)
+               ? TRUE
+               : FALSE;
+}
+
+// Key presses that stand for a character are followed by WM_CHAR, which the
+// next GetMessage returns before anything queued later.
+BOOL TranslateMessage(const MSG* msg) {
+    if (msg == nullptr || msg->message != WM_KEYDOWN) return FALSE;
+    WPARAM ch = 0;
+    WPARAM vk = msg->wParam;
+    if (vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_BACK || vk == VK_TAB || vk == VK_SPACE)
+        ch = vk;
+    else if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z'))
+        ch = vk >= 'A' ? vk - 'A' + 'a' : vk;
+    if (ch == 0) return FALSE;
+    Device& dev = Device::get();
+    DeviceThread* self = require_self();
+    Lock lk(dev.mu);
+    self->posted.push_front(MSG{msg->hwnd, WM_CHAR, ch, msg->lParam, msg->time, msg->pt});
+    return TRUE;
+}
+
+LRESULT DispatchMessage(const MSG* msg) {
+    if (msg == nullptr) return 0;
+    if (msg->message == WM_TIMER && msg->lParam != 0) {
+        reinterpret_cast<TIMERPROC>(msg->lParam)(msg->hwnd, WM_TIMER, msg->wParam, msg->time);
+        return 0;
+    }
+    if (msg->hwnd == nullptr) return 0;
+    Device& dev = Device::get();
+    DeviceThread* self = require_self();
+    WNDPROC proc;
+    {
+        Lock lk(dev.mu);
+        Window* w = dev.window_or_error(msg->hwnd, self);
+        if (w == nullptr || w->thread != self) return 0;
+        proc = w->proc;
+    }
+    return proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+void PostQuitMessage(int exitCode) {
+    Device& dev = Device::get();
+    DeviceThread* self = require_self();
+    Lock lk(dev.mu);
+    self->quit_posted = true;
+    self->quit_code = exitCode;
+}
+
+BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
+    Device& dev = Device::get();
+    DeviceThread* self = require_self();
+    Lock lk(dev.mu);
+    Window* w = dev.window_or_error(hwnd, self);
+    if (w == nullptr) return FALSE;
+    invalidate_locked(dev, w, rect, erase != FALSE);
+    return TRUE;
+}
+
+BOOL ValidateRect(HWND hwnd, const RECT* rect) {
+    Device& dev = Device::get();
+    DeviceThread* self = require_self();
+    Lock lk(dev.mu);
+    Window* w = dev.window_or_error(hwnd, self);
+    if (w == nullptr) return FALSE;
+    // The update region is kept as one rectangle: validating a part that
+    // covers it whole (or all of the window) clears it.
+    if (rect == nullptr || (rect->left <= w->update.left && rect->top <= w->update.top &&
+                            rect->right >= w->update.right && rect->bottom >= w->update.bottom)) {
+        w->has_update = false;
+        w->erase_pending = false;
+    }
+    return TRUE;
+}
+
+BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL) {
+    Device& dev = Device::get();
+    DeviceThread* self = require_self();
+    Lock lk(dev.mu);
+    Window* w = dev.window_or_error(hwnd, self);
+    if (w == nullptr) return FALSE;
+    if (rect != nullptr) *rect = w->has_update ? w->update : RECT{};
+    return w->has_update ? TRUE : FALSE;
+}
+
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
+    Device& dev = Device::get();
+    DeviceThread* self = require_self();
+    Lock lk(dev.mu);
+    if (hwnd != nullptr) {
+        Window* w = dev.window_or_error(hwnd, self);
+        if (w == nullptr) return 0;
+        if (w->thread != self) {
+            self->last_error = ERROR_ACCESS_DENIED;
+            return 0;
+        }
+    } else {
+        id = self->next_thread_timer_id++;
+    }
+    std::uint64_t due = dev.now_ms() + std::max<UINT>(1, elapseMs);
+    for (Timer& t : self->timers) {
+        if (t.hwnd == hwnd && t.id == id) {
+            t = Timer{hwnd, id, elapseMs, due, proc};
+            return hwnd != nullptr ? 1 : id;
+        }
+    }
+    self->timers.push_back(Timer{hwnd, id, elapseMs, due, proc});
+    return hwnd != nullptr ? (id != 0 ? id : 1) : id;
+}
+
+BOOL KillTimer(HWND hwnd, UINT_PTR id) {
+    Device& dev = Device::get();
+    DeviceThread* self = require_self();
+    Lock lk(dev.mu);
+    auto& timers = self->timers;
+    auto it = std::find_if(timers.begin(), timers.end(),
+                           [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
+    if (it == timers.end()) {
+        self->last_error = ERROR_INVALID_PARAMETER;
+        return FALSE;
+    }
+    timers.erase(it);
+    // A WM_TIMER already taken from the queue is not recalled, as on the platform.
+    return TRUE;
+}
+
+LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    Device& dev = Device::get();
+    switch (msg) {
+        case WM_PAINT:
+            ValidateRect(hwnd, nullptr);
+            return 0;
+        case WM_CLOSE:
+            DestroyWindow(hwnd);
+            return 0;
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) != WA_INACTIVE) SetFocus(hwnd);
+            return 0;
+        case WM_SETTEXT: {
+            Lock lk(dev.mu);
+            Window* w = dev.window(hwnd);
+            if (w == nullptr) return FALSE;
+            auto text = reinterpret_cast<LPCWSTR>(lParam);
+            w->title = text != nullptr ? text : u"";
+            return TRUE;
+        }
+        case WM_GETTEXT: {
+            Lock lk(dev.mu);
+            Window* w = dev.window(hwnd);
+            auto* buffer = reinterpret_cast<LPWSTR>(lParam);
+            if (w == nullptr || buffer == nullptr || wParam == 0) return 0;
+            std::size_t n = std::min(w->title.size(), static_cast<std::size_t>(wParam) - 1);
+            std::copy_n(w->title.data(), n, buffer);
+            buffer[n] = 0;
+            return static_cast<LRESULT>(n);
+        }
+        case WM_GETTEXTLENGTH: {
+            Lock lk(dev.mu);
+            Window* w = dev.window(hwnd);
+            return w != nullptr ? static_cast<LRESULT>(w->title.size()) : 0;
+        }
+        case WM_ERASEBKGND:
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace ce

@@ -1,0 +1,146 @@
+// The baton scheduler and the device clock.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "device/core/Device.h"
+
+namespace device {
+
+std::uint64_t Device::now_ms() const {
+    if (config.virtual_clock) return virtual_now_ms_;
+    auto elapsed = std::chrono::steady_clock::now() - boot_time_;
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+}
+
+void Device::check_abort(DeviceThread* self) {
+    if (self->aborting && std::uncaught_exceptions() == 0) throw ThreadAbort{};
+}
+
+void Device::block(Lock& lk, DeviceThread* self, Wait kind, std::uint64_t deadline_ms,
+                   bool abortable) {
+    if (abortable) check_abort(self);
+    self->wait = kind;
+    self->deadline_ms = deadline_ms;
+    self->wait_seq = ++wait_seq_;
+    if (kind == Wait::Idle) {
+        idle_.push_back(self);
+    } else if (deadline_ms != kNoDeadline) {
+        sleepers_.push_back(self);
+        if (!config.virtual_clock) clock_cv_.notify_one();
+    }
+    self->has_baton = false;
+    current_ = nullptr;
+    run_next();
+    while (!self->has_baton) self->cv.wait(lk);
+    if (abortable) check_abort(self);
+}
+
+void Device::remove_from_sleepers(DeviceThread* t) {
+    if (t->wait == Wait::Idle) {
+        idle_.erase(std::find(idle_.begin(), idle_.end(), t));
+    } else if (t->deadline_ms != kNoDeadline) {
+        auto it = std::find(sleepers_.begin(), sleepers_.end(), t);
+        if (it != sleepers_.end()) sleepers_.erase(it);
+    }
+    t->deadline_ms = kNoDeadline;
+}
+
+void Device::wake(DeviceThread* t) {
+    if (t->wait == Wait::None) return;
+    remove_from_sleepers(t);
+    t->wait = Wait::None;
+    t->in_run_queue = true;
+    run_queue_.push_back(t);
+}
+
+void Device::yield(Lock& lk, DeviceThread* self) {
+    check_abort(self);
+    if (run_queue_.empty()) return;
+    self->in_run_queue = true;
+    run_queue_.push_back(self);
+    self->has_baton = false;
+    current_ = nullptr;
+    run_next();
+    while (!self->has_baton) self->cv.wait(lk);
+    check_abort(self);
+}
+
+void Device::abort_thread(DeviceThread* t) {
+    if (t->finished || t->aborting) return;
+    t->aborting = true;
+    wake(t);
+}
+
+// Hands the baton to the next thread. Order: the run queue (FIFO), then the
+// driver waiting for the device to settle, then (virtual clock) the sleepers
+// whose deadline is earliest, in the order they went to sleep.
+void Device::run_next() {
+    DeviceThread* next = nullptr;
+    if (!run_queue_.empty()) {
+        next = run_queue_.pop_front();
+        next->in_run_queue = false;
+    } else if (!idle_.empty()) {
+        next = idle_.front();
+        idle_.erase(idle_.begin());
+        next->wait = Wait::None;
+    } else if (config.virtual_clock && !sleepers_.empty()) {
+        std::uint64_t earliest = kNoDeadline;
+        for (DeviceThread* t : sleepers_) earliest = std::min(earliest, t->deadline_ms);
+        virtual_now_ms_ = std::max(virtual_now_ms_, earliest);
+        std::vector<DeviceThread*> due;
+        for (DeviceThread* t : sleepers_)
+            if (t->deadline_ms <= virtual_now_ms_) due.push_back(t);
+        std::sort(due.begin(), due.end(),
+                  [](DeviceThread* a, DeviceThread* b) { return a->wait_seq < b->wait_seq; });
+        for (DeviceThread* t : due) wake(t);
+        next = run_queue_.pop_front();
+        next->in_run_queue = false;
+    } else if (config.virtual_clock) {
+        std::fprintf(stderr, "device: every device thread is blocked with nothing to wake it:\n");
+        for (auto& t : threads)
+            if (!t->finished)
+                std::fprintf(stderr, "  thread %u (%s) waits in state %d\n", t->id, t->name.c_str(),
+                             static_cast<int>(t->wait));
+        std::abort();
+    } else {
+        clock_cv_.notify_one();  // real time: the clock thread wakes the next sleeper
+        return;
+    }
+    current_ = next;
+    next->has_baton = true;
+    next->cv.notify_one();
+}
+
+void Device::settle(Lock& lk, DeviceThread* self) {
+    for (;;) {
+        // Only the baton holder runs, so an empty run queue means every other
+        // thread is blocked: the device is quiet at this instant.
+        if (run_queue_.empty()) return;
+        block(lk, self, Wait::Idle, kNoDeadline);
+    }
+}
+
+// Real-time mode only: wakes sleepers as host time reaches their deadlines.
+void Device::clock_thread_main() {
+    Lock lk(mu);
+    while (!clock_stop_) {
+        std::uint64_t now = now_ms();
+        std::vector<DeviceThread*> due;
+        for (DeviceThread* t : sleepers_)
+            if (t->deadline_ms <= now) due.push_back(t);
+        std::sort(due.begin(), due.end(),
+                  [](DeviceThread* a, DeviceThread* b) { return a->wait_seq < b->wait_seq; });
+        for (DeviceThread* t : due) wake(t);
+        if (current_ == nullptr && !run_queue_.empty()) run_next();
+        std::uint64_t earliest = kNoDeadline;
+        for (DeviceThread* t : sleepers_) earliest = std::min(earliest, t->deadline_ms);
+        if (earliest == kNoDeadline)
+            clock_cv_.wait(lk);
+        else
+            clock_cv_.wait_until(lk, boot_time_ + std::chrono::milliseconds(earliest));
+    }
+}
+
+}  // namespace device

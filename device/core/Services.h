@@ -1,0 +1,22 @@
+// Parts of the device that boot with it (storage, the shell, the device's own
+// programs) register here, so that the core does not depend on them.
+#pragma once
+
+namespace device {
+
+class Device;
+
+struct Service {
+    const char* name;
+    int order;                      // lower boots first and shuts down last
+    void (*boot)(Device& device);   // runs on the driver thread after the core is up
+    void (*shutdown)(Device& device);  // runs on the driver thread before threads end; may be null
+};
+
+// Registers a service; meant for a static initialiser in the service's file.
+bool register_service(const Service& service);
+
+void boot_services(Device& device);
+void shutdown_services(Device& device);
+
+}  // namespace device

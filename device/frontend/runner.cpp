@@ -1,0 +1,278 @@
+#include "device/frontend/runner.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+
+#include "device/core/Device.h"
+#include "device/core/Input.h"
+#include "device/core/Programs.h"
+#include "device/core/WindowManager.h"
+#include "platform/api/shell.h"
+#include "platform/api/text.h"
+#include "platform/api/threads.h"
+
+namespace pocketsim {
+
+namespace {
+
+using device::Device;
+using device::Lock;
+using device::Window;
+using scenario::Command;
+
+const std::set<std::string>& supported() {
+    static const std::set<std::string> verbs = {
+        "screen", "launch",  "activate", "wait", "down",
+        "move",   "up",      "tap",      "hold", "stroke",
+        "key",    "windows", "expect foreground", "expect window", "expect process"};
+    return verbs;
+}
+
+class Runner {
+public:
+    Runner(const Options& options, const std::function<void(const std::string&)>& emit)
+        : options_(options),
+          emit_(emit),
+          width_(options.screen_width),
+          height_(options.screen_height) {}
+
+    int run(const scenario::Script& script) {
+        bool booted = false;
+        for (const Command& cmd : script.commands) {
+            if (cmd.verb() == "screen") {
+                if (booted) return refuse(cmd, "'screen' must come before every other command");
+                continue;
+            }
+            booted = true;
+            if (!supported().count(cmd.verb()))
+                return refuse(cmd, "'" + cmd.verb() + "' is not supported yet");
+        }
+        for (const Command& cmd : script.commands) {
+            if (cmd.verb() != "screen") continue;
+            auto x = cmd.words[1].text.find('x');
+            scenario::to_int(cmd.words[1].text.substr(0, x), width_);
+            scenario::to_int(cmd.words[1].text.substr(x + 1), height_);
+        }
+        device::Config config;
+        config.screen_width = static_cast<int>(width_);
+        config.screen_height = static_cast<int>(height_);
+        config.virtual_clock = true;
+        config.log_sink = [this](const std::string& line) { emit_(line); };
+        Device::boot(config);
+        for (const Command& cmd : script.commands) {
+            if (cmd.verb() == "screen") continue;
+            stamp(cmd.source);
+            execute(cmd);
+            settle();
+        }
+        Device::shutdown();
+        emit_(failures_ == 0 ? "scenario passed" : "scenario failed: " + std::to_string(failures_) + " failed");
+        return failures_ == 0 ? 0 : 1;
+    }
+
+private:
+    int refuse(const Command& cmd, const std::string& why) {
+        emit_(options_.file_name + ":" + std::to_string(cmd.line) + ": " + why);
+        return 2;
+    }
+
+    void stamp(const std::string& text) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%7u > ", static_cast<unsigned>(ce::GetTickCount()));
+        emit_(buf + text);
+    }
+
+    void settle() {
+        Device& dev = Device::get();
+        Lock lk(dev.mu);
+        dev.settle(lk, device::require_self());
+    }
+
+    void fail(const Command& cmd, const std::string& expected, const std::string& found) {
+        ++failures_;
+        emit_("FAILED " + options_.file_name + ":" + std::to_string(cmd.line) + ": " + cmd.source);
+        emit_("  expected: " + expected);
+        emit_("  found:    " + found);
+    }
+
+    static long long num(const Command& cmd, std::size_t i) {
+        long long v = 0;
+        scenario::to_int(cmd.words[i].text, v);
+        return v;
+    }
+
+    void touch(device::Touch kind, long long x, long long y) {
+        device::inject_touch(kind, static_cast<int>(x), static_cast<int>(y));
+        settle();
+    }
+
+    void pass_time(long long ms) {
+        if (ms > 0) ce::Sleep(static_cast<ce::DWORD>(ms));
+        settle();
+    }
+
+    void execute(const Command& cmd) {
+        const std::string verb = cmd.verb();
+        if (verb == "launch") {
+            std::u16string path = ce::AnsiToWide(cmd.words[1].text);
+            std::u16string args = cmd.words.size() > 2 ? ce::AnsiToWide(cmd.words[2].text) : u"";
+            ce::SHELLEXECUTEINFO info;
+            info.fMask = ce::SEE_MASK_FLAG_NO_UI;
+            info.lpFile = path.c_str();
+            info.lpParameters = args.c_str();
+            if (!ce::ShellExecuteEx(&info)) fail(cmd, "the program starts", "no program at that path");
+        } else if (verb == "activate") {
+            std::u16string title = ce::AnsiToWide(cmd.words[1].text);
+            ce::HWND hwnd = ce::FindWindow(nullptr, title.c_str());
+            if (hwnd == nullptr || !ce::SetForegroundWindow(hwnd))
+                fail(cmd, "a top-level window titled \"" + cmd.words[1].text + "\"", "none that can be activated");
+        } else if (verb == "wait") {
+            pass_time(num(cmd, 1));
+        } else if (verb == "down" || verb == "move" || verb == "up") {
+            device::Touch kind = verb == "down" ? device::Touch::Down
+                                 : verb == "move" ? device::Touch::Move
+                                                  : device::Touch::Up;
+            touch(kind, num(cmd, 1), num(cmd, 2));
+        } else if (verb == "tap") {
+            touch(device::Touch::Down, num(cmd, 1), num(cmd, 2));
+            touch(device::Touch::Up, num(cmd, 1), num(cmd, 2));
+        } else if (verb == "hold") {
+            touch(device::Touch::Down, num(cmd, 1), num(cmd, 2));
+            pass_time(num(cmd, 3));
+            touch(device::Touch::Up, num(cmd, 1), num(cmd, 2));
+        } else if (verb == "stroke") {
+            stroke(cmd);
+        } else if (verb == "key") {
+            static const std::pair<const char*, ce::UINT> keys[] = {
+                {"left", ce::VK_LEFT},     {"right", ce::VK_RIGHT}, {"up", ce::VK_UP},
+                {"down", ce::VK_DOWN},     {"return", ce::VK_RETURN}, {"escape", ce::VK_ESCAPE}};
+            for (auto& [name, vk] : keys)
+                if (cmd.words[1].text == name) device::inject_key(vk);
+        } else if (verb == "windows") {
+            print_windows();
+        } else if (verb == "expect foreground") {
+            ce::HWND fg = ce::GetForegroundWindow();
+            std::string title = fg != nullptr ? title_of(fg) : "(no foreground window)";
+            if (fg == nullptr || !device::equal_ignore_case(ce::AnsiToWide(title), ce::AnsiToWide(cmd.words[2].text)))
+                fail(cmd, "\"" + cmd.words[2].text + "\"", fg != nullptr ? "\"" + title + "\"" : title);
+        } else if (verb == "expect window") {
+            expect_window(cmd);
+        } else if (verb == "expect process") {
+            expect_process(cmd);
+        }
+    }
+
+    // N moves spread evenly over MS: move i happens at MS*i/N towards the end point.
+    void stroke(const Command& cmd) {
+        long long x1 = num(cmd, 1), y1 = num(cmd, 2), x2 = num(cmd, 3), y2 = num(cmd, 4);
+        long long ms = num(cmd, 5);
+        long long n = cmd.words.size() > 6 ? num(cmd, 6) : 8;
+        touch(device::Touch::Down, x1, y1);
+        long long elapsed = 0;
+        for (long long i = 1; i <= n; ++i) {
+            long long at = ms * i / n;
+            pass_time(at - elapsed);
+            elapsed = at;
+            touch(device::Touch::Move, x1 + (x2 - x1) * i / n, y1 + (y2 - y1) * i / n);
+        }
+        touch(device::Touch::Up, x2, y2);
+    }
+
+    static std::string title_of(ce::HWND hwnd) {
+        Device& dev = Device::get();
+        Lock lk(dev.mu);
+        Window* w = dev.window(hwnd);
+        return w != nullptr ? device::narrow(w->title) : "";
+    }
+
+    void expect_window(const Command& cmd) {
+        const std::string& cls = cmd.words[2].text;
+        bool want_title = cmd.words.size() == 5;
+        std::string title = want_title ? cmd.words[3].text : "";
+        bool want_present = cmd.words.back().text == "present";
+        bool present = false;
+        {
+            Device& dev = Device::get();
+            Lock lk(dev.mu);
+            for (Window* w : dev.window_table) {
+                if (w == nullptr || !device::equal_ignore_case(w->cls->name, ce::AnsiToWide(cls))) continue;
+                if (want_title && !device::equal_ignore_case(w->title, ce::AnsiToWide(title))) continue;
+                present = true;
+                break;
+            }
+        }
+        std::string what = "a window of class " + cls + (want_title ? " titled \"" + title + "\"" : "");
+        if (present != want_present)
+            fail(cmd, what + (want_present ? " present" : " absent"), present ? "present" : "absent");
+    }
+
+    void expect_process(const Command& cmd) {
+        std::u16string name = ce::AnsiToWide(cmd.words[2].text);
+        bool want_running = cmd.words[3].text == "running";
+        bool check_args = cmd.words.size() == 5;
+        std::u16string args = check_args ? ce::AnsiToWide(cmd.words[4].text) : u"";
+        std::vector<std::string> running_with;
+        {
+            Device& dev = Device::get();
+            Lock lk(dev.mu);
+            for (auto& p : dev.processes)
+                if (!p->ended && device::equal_ignore_case(device::file_name_of(p->path), name))
+                    running_with.push_back(device::narrow(p->cmdline));
+        }
+        bool ok;
+        std::string found;
+        if (!want_running) {
+            ok = running_with.empty();
+            found = ok ? "gone" : "running";
+        } else if (!check_args) {
+            ok = !running_with.empty();
+            found = ok ? "running" : "gone";
+        } else {
+            ok = std::find(running_with.begin(), running_with.end(), cmd.words[4].text) != running_with.end();
+            found = running_with.empty() ? "gone" : "running with \"" + running_with.front() + "\"";
+        }
+        if (!ok)
+            fail(cmd, cmd.words[2].text + (want_running ? " running" : " gone") +
+                          (check_args ? " with \"" + cmd.words[4].text + "\"" : ""), found);
+    }
+
+    void print_windows() {
+        Device& dev = Device::get();
+        Lock lk(dev.mu);
+        std::vector<std::pair<Window*, int>> stack;
+        for (auto it = dev.toplevels.rbegin(); it != dev.toplevels.rend(); ++it) stack.push_back({*it, 0});
+        while (!stack.empty()) {
+            auto [w, depth] = stack.back();
+            stack.pop_back();
+            ce::RECT r = device::screen_rect(w);
+            char buf[512];
+            std::snprintf(buf, sizeof buf, "%*s0x%05lx %s \"%s\" (%d,%d)-(%d,%d) %s %s proc=%s",
+                          depth * 2, "", static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(w->handle)),
+                          device::narrow(w->cls->name).c_str(), device::narrow(w->title).c_str(), r.left,
+                          r.top, r.right, r.bottom, (w->style & ce::WS_VISIBLE) ? "visible" : "hidden",
+                          w->process != nullptr ? device::narrow(device::file_name_of(w->process->path)).c_str()
+                                                : "driver",
+                          device::module_of_proc(w->proc).c_str());
+            emit_(buf);
+            for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) stack.push_back({*it, depth + 1});
+        }
+    }
+
+    Options options_;
+    std::function<void(const std::string&)> emit_;
+    long long width_;
+    long long height_;
+    int failures_ = 0;
+};
+
+}  // namespace
+
+int run(const scenario::Script& script, const Options& options,
+        const std::function<void(const std::string&)>& emit) {
+    Runner runner(options, emit);
+    return runner.run(script);
+}
+
+}  // namespace pocketsim

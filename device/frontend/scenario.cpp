@@ -1,0 +1,280 @@
+#include "device/frontend/scenario.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <functional>
+
+namespace scenario {
+
+namespace {
+
+bool split_line(std::string_view line, std::vector<Word>& words, std::string& error) {
+    std::size_t i = 0;
+    while (i < line.size()) {
+        char c = line[i];
+        if (c == ' ' || c == '\t' || c == '\r') {
+            ++i;
+            continue;
+        }
+        if (c == '#') break;
+        Word w;
+        if (c == '"') {
+            w.quoted = true;
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                char d = line[i++];
+                if (d == '"') {
+                    closed = true;
+                    break;
+                }
+                if (d != '\\') {
+                    w.text += d;
+                    continue;
+                }
+                if (i >= line.size()) break;
+                char e = line[i++];
+                switch (e) {
+                    case 't': w.text += '\t'; break;
+                    case 'r': w.text += '\r'; break;
+                    case 'n': w.text += '\n'; break;
+                    case '\\': w.text += '\\'; break;
+                    case '"': w.text += '"'; break;
+                    default: error = std::string("unknown escape \\") + e; return false;
+                }
+            }
+            if (!closed) {
+                error = "unterminated text in double quotes";
+                return false;
+            }
+        } else {
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
+                w.text += line[i++];
+        }
+        words.push_back(std::move(w));
+    }
+    return true;
+}
+
+bool is_int(const Word& w) {
+    long long v;
+    return !w.quoted && to_int(w.text, v);
+}
+
+bool is_op(const Word& w) {
+    static const char* ops[] = {"=", "!=", "<", "<=", ">", ">="};
+    for (const char* op : ops)
+        if (!w.quoted && w.text == op) return true;
+    return false;
+}
+
+bool is_hex_byte(const Word& w) {
+    if (w.quoted || w.text.size() != 2) return false;
+    for (char c : w.text)
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+using Args = std::vector<Word>;  // the words after the verb
+using Check = std::function<std::string(const Args&)>;
+
+std::string need(bool ok, const char* usage) { return ok ? "" : std::string("usage: ") + usage; }
+
+bool ints(const Args& a, std::size_t from, std::size_t count) {
+    for (std::size_t i = from; i < from + count; ++i)
+        if (i >= a.size() || !is_int(a[i])) return false;
+    return true;
+}
+
+struct Rule {
+    const char* verb;
+    Check check;
+};
+
+// The grammar of every command, as a table; a runner decides which it supports.
+const std::vector<Rule>& rules() {
+    static const std::vector<Rule> table = {
+        {"screen", [](const Args& a) {
+             bool ok = a.size() == 1 && !a[0].quoted;
+             if (ok) {
+                 auto x = a[0].text.find('x');
+                 long long w, h;
+                 ok = x != std::string::npos && to_int(a[0].text.substr(0, x), w) &&
+                      to_int(a[0].text.substr(x + 1), h) && w >= 64 && h >= 64 && w <= 2048 && h <= 2048;
+             }
+             return need(ok, "screen WxH");
+         }},
+        {"install", [](const Args& a) { return need(a.empty(), "install"); }},
+        {"uninstall", [](const Args& a) { return need(a.empty(), "uninstall"); }},
+        {"launch", [](const Args& a) {
+             return need((a.size() == 1 || (a.size() == 2 && a[1].quoted)), "launch PATH [\"ARGS\"]");
+         }},
+        {"write", [](const Args& a) { return need(a.size() == 2 && a[1].quoted, "write PATH \"TEXT\""); }},
+        {"activate", [](const Args& a) { return need(a.size() == 1 && a[0].quoted, "activate \"TITLE\""); }},
+        {"reg", [](const Args& a) {
+             return need(a.size() == 3 && a[1].quoted &&
+                             (a[2].quoted || is_int(a[2]) || a[2].text == "delete"),
+                         "reg KEY \"VALUE\" N|\"TEXT\"|delete");
+         }},
+        {"wait", [](const Args& a) { return need(a.size() == 1 && ints(a, 0, 1), "wait MS"); }},
+        {"down", [](const Args& a) { return need(a.size() == 2 && ints(a, 0, 2), "down X Y"); }},
+        {"move", [](const Args& a) { return need(a.size() == 2 && ints(a, 0, 2), "move X Y"); }},
+        {"up", [](const Args& a) { return need(a.size() == 2 && ints(a, 0, 2), "up X Y"); }},
+        {"tap", [](const Args& a) { return need(a.size() == 2 && ints(a, 0, 2), "tap X Y"); }},
+        {"hold", [](const Args& a) { return need(a.size() == 3 && ints(a, 0, 3), "hold X Y MS"); }},
+        {"stroke", [](const Args& a) {
+             bool ok = (a.size() == 5 || a.size() == 6) && ints(a, 0, a.size());
+             long long n = 8;
+             if (ok && a.size() == 6) to_int(a[5].text, n);
+             return need(ok && n >= 1 && n <= 1000, "stroke X1 Y1 X2 Y2 MS [N] (N from 1 to 1000)");
+         }},
+        {"key", [](const Args& a) {
+             static const char* names[] = {"left", "right", "up", "down", "return", "escape"};
+             bool ok = a.size() == 1;
+             bool known = false;
+             for (const char* n : names) known = known || (ok && a[0].text == n);
+             return need(ok && known, "key left|right|up|down|return|escape");
+         }},
+        {"choose", [](const Args& a) { return need(a.size() == 1 && a[0].quoted, "choose \"TEXT\""); }},
+        {"rotate", [](const Args& a) { return need(a.empty(), "rotate"); }},
+        {"shot", [](const Args& a) {
+             bool ok = a.size() == 1 && !a[0].text.empty() &&
+                       a[0].text.find_first_of("/\\") == std::string::npos && a[0].text != "." &&
+                       a[0].text != "..";
+             return need(ok, "shot NAME (a plain file name)");
+         }},
+        {"windows", [](const Args& a) { return need(a.empty(), "windows"); }},
+        {"expect foreground", [](const Args& a) {
+             return need(a.size() == 1 && a[0].quoted, "expect foreground \"TITLE\"");
+         }},
+        {"expect window", [](const Args& a) {
+             bool ok = (a.size() == 2 || (a.size() == 3 && a[1].quoted)) &&
+                       (a.back().text == "present" || a.back().text == "absent");
+             return need(ok, "expect window CLASS [\"TITLE\"] present|absent");
+         }},
+        {"expect process", [](const Args& a) {
+             bool ok = (a.size() == 2 && (a[1].text == "running" || a[1].text == "gone")) ||
+                       (a.size() == 3 && a[1].text == "running" && a[2].quoted);
+             return need(ok, "expect process NAME running [\"ARGS\"] | expect process NAME gone");
+         }},
+        {"expect vscroll", [](const Args& a) {
+             return need(a.size() == 3 && is_op(a[1]) && is_int(a[2]), "expect vscroll CLASS OP N");
+         }},
+        {"expect hscroll", [](const Args& a) {
+             return need(a.size() == 3 && is_op(a[1]) && is_int(a[2]), "expect hscroll CLASS OP N");
+         }},
+        {"expect selection", [](const Args& a) {
+             return need(a.size() == 3 && is_op(a[1]) && is_int(a[2]), "expect selection CLASS OP N");
+         }},
+        {"expect proc", [](const Args& a) {
+             return need(a.size() == 2 || (a.size() == 3 && a[1].quoted), "expect proc CLASS [\"TITLE\"] MODULE");
+         }},
+        {"expect menu", [](const Args& a) {
+             bool ok = !a.empty();
+             for (const Word& w : a) ok = ok && w.quoted;
+             return need(ok, "expect menu \"TEXT\" ...");
+         }},
+        {"expect file", [](const Args& a) {
+             bool ok = false;
+             if (a.size() == 2 && a[1].text == "absent" && !a[1].quoted) ok = true;
+             if (a.size() == 3 && (a[1].text == "text" || a[1].text == "contains") && a[2].quoted) ok = true;
+             if (a.size() >= 2 && a[1].text == "bytes") {
+                 ok = true;
+                 for (std::size_t i = 2; i < a.size(); ++i) ok = ok && is_hex_byte(a[i]);
+             }
+             return need(ok, "expect file PATH bytes HEX ... | text \"...\" | contains \"...\" | absent");
+         }},
+        {"expect reg", [](const Args& a) {
+             return need(a.size() == 3 && a[1].quoted &&
+                             (a[2].quoted || is_int(a[2]) || a[2].text == "absent"),
+                         "expect reg KEY \"VALUE\" N|\"TEXT\"|absent");
+         }},
+    };
+    return table;
+}
+
+}  // namespace
+
+std::string Command::verb() const {
+    if (words[0].text == "expect" && words.size() > 1) return "expect " + words[1].text;
+    return words[0].text;
+}
+
+bool to_int(const std::string& s, long long& out) {
+    if (s.empty() || s.size() > 12) return false;
+    std::size_t i = (s[0] == '-' || s[0] == '+') ? 1 : 0;
+    if (i == s.size()) return false;
+    for (std::size_t k = i; k < s.size(); ++k)
+        if (s[k] < '0' || s[k] > '9') return false;
+    out = std::strtoll(s.c_str(), nullptr, 10);
+    return true;
+}
+
+bool compare(long long found, const std::string& op, long long expected) {
+    if (op == "=") return found == expected;
+    if (op == "!=") return found != expected;
+    if (op == "<") return found < expected;
+    if (op == "<=") return found <= expected;
+    if (op == ">") return found > expected;
+    return found >= expected;
+}
+
+Script parse(std::string_view text, const std::string& file_name) {
+    Script script;
+    int line_no = 0;
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(pos, end - pos);
+        pos = end + 1;
+        ++line_no;
+        auto fail = [&](const std::string& what) {
+            script.error = file_name + ":" + std::to_string(line_no) + ": " + what;
+            script.commands.clear();
+        };
+        if (line.find('\0') != std::string_view::npos) {
+            fail("a NUL byte in the line");
+            return script;
+        }
+        Command cmd;
+        cmd.line = line_no;
+        std::string error;
+        if (!split_line(line, cmd.words, error)) {
+            fail(error);
+            return script;
+        }
+        if (cmd.words.empty()) {
+            if (end == text.size()) break;
+            continue;
+        }
+        if (cmd.words[0].quoted) {
+            fail("a line starts with a command, not with text in quotes");
+            return script;
+        }
+        std::string verb = cmd.verb();
+        const Rule* rule = nullptr;
+        for (const Rule& r : rules())
+            if (verb == r.verb) rule = &r;
+        if (rule == nullptr) {
+            fail("unknown command '" + verb + "'");
+            return script;
+        }
+        std::size_t skip = verb.rfind("expect ", 0) == 0 ? 2 : 1;
+        Args args(cmd.words.begin() + static_cast<std::ptrdiff_t>(skip), cmd.words.end());
+        if (std::string problem = rule->check(args); !problem.empty()) {
+            fail(problem);
+            return script;
+        }
+        std::string_view src = line;
+        while (!src.empty() && (src.back() == '\r' || src.back() == ' ' || src.back() == '\t'))
+            src.remove_suffix(1);
+        cmd.source = std::string(src);
+        script.commands.push_back(std::move(cmd));
+        if (end == text.size()) break;
+    }
+    return script;
+}
+
+}  // namespace scenario

@@ -1,0 +1,106 @@
+// Files and folders of the device.
+//
+// Paths are device paths ("\Program Files\Zemrick\Zemrick.cfg"): backslashes
+// (forward slashes are accepted too), letter case ignored, no drive letters,
+// no "." or ".." components; a path without a leading backslash is taken from
+// "\" because the device has no current directory. Every function may be
+// called from any device thread; every failure sets the calling thread's last
+// error. With no device storage attached, calls fail with ERROR_NOT_SUPPORTED.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/api/types.h"
+
+namespace ce {
+
+constexpr DWORD MAX_PATH = 260;
+constexpr DWORD ERROR_DIR_NOT_EMPTY = 145;
+
+constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x00000001;
+constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x00000010;
+constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x00000080;
+constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
+
+inline const HANDLE INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1));
+
+// ---- C runtime style streams ----------------------------------------------
+//
+// An open stream; the pointer is a token that is never reused within a run,
+// so a closed stream is reliably dead (calls on it fail with
+// ERROR_INVALID_HANDLE). Streams are unbuffered: a write is on the device's
+// file system when the call returns. The seek origins and EOF are those of
+// <cstdio> (SEEK_SET 0, SEEK_CUR 1, SEEK_END 2, EOF -1).
+struct FILE;
+
+// Opens an 8-bit (Windows-1252) path; mode "r", "w", "a", each with optional
+// "+", "b" or "t". Null on failure (ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND,
+// ERROR_ACCESS_DENIED, ERROR_INVALID_PARAMETER for a bad mode).
+FILE* fopen(const char* path, const char* mode);
+// fopen with a UTF-16 path and mode.
+FILE* _wfopen(LPCWSTR path, LPCWSTR mode);
+// Reads up to count items of size bytes; returns the whole items read and
+// sets the end-of-file flag when the file ended first.
+size_t fread(void* buffer, size_t size, size_t count, FILE* stream);
+// Writes count items of size bytes; returns the whole items written.
+size_t fwrite(const void* buffer, size_t size, size_t count, FILE* stream);
+// Reads one line, its '\n' included, of at most count - 1 bytes and adds a
+// zero; null when the file ended before any byte was read.
+char* fgets(char* buffer, int count, FILE* stream);
+// Writes text without its zero; returns 0, or EOF on failure.
+int fputs(const char* text, FILE* stream);
+// Formats as the host's printf does (8-bit "%s" only: there is no "%ls");
+// returns the bytes written, negative on failure.
+int fprintf(FILE* stream, const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 2, 3)))
+#endif
+    ;
+// Moves the position; clears the end-of-file flag. 0 on success, -1 on failure.
+int fseek(FILE* stream, long offset, int origin);
+// The position in bytes from the start; -1 on failure.
+long ftell(FILE* stream);
+// Nonzero once a read has hit the end of the file (until fseek).
+int feof(FILE* stream);
+// Closes the stream; 0, or EOF for a dead stream.
+int fclose(FILE* stream);
+// Nothing is buffered, so this only checks the stream; a null stream is fine.
+int fflush(FILE* stream);
+
+// ---- Win32 style ------------------------------------------------------------
+
+// Makes one folder; its parent must exist (ERROR_PATH_NOT_FOUND) and the name
+// must be free (ERROR_ALREADY_EXISTS). The security argument is ignored.
+BOOL CreateDirectory(LPCWSTR path, void* security);
+// Removes an empty folder (ERROR_DIR_NOT_EMPTY otherwise).
+BOOL RemoveDirectory(LPCWSTR path);
+// Deletes a file (not a folder: ERROR_ACCESS_DENIED).
+BOOL DeleteFile(LPCWSTR path);
+// Renames or moves a file or folder; the new name must be free unless it only
+// changes the letter case of the same entry (ERROR_ALREADY_EXISTS).
+BOOL MoveFile(LPCWSTR existing, LPCWSTR newName);
+// Copies a file; an existing target is replaced unless failIfExists
+// (then ERROR_FILE_EXISTS).
+BOOL CopyFile(LPCWSTR existing, LPCWSTR newName, BOOL failIfExists);
+// FILE_ATTRIBUTE_DIRECTORY or FILE_ATTRIBUTE_NORMAL; INVALID_FILE_ATTRIBUTES
+// (0xFFFFFFFF) when the entry cannot be reached.
+DWORD GetFileAttributes(LPCWSTR path);
+
+struct WIN32_FIND_DATA {
+    DWORD dwFileAttributes;
+    DWORD nFileSizeHigh;
+    DWORD nFileSizeLow;
+    WCHAR cFileName[MAX_PATH];
+};
+
+// Starts listing the entries of a folder that match the last component of the
+// pattern ('*' and '?', case ignored; "*.*" is everything), sorted by name
+// ignoring case, never "." or "..". INVALID_HANDLE_VALUE with
+// ERROR_PATH_NOT_FOUND (no such folder) or ERROR_FILE_NOT_FOUND (no match).
+HANDLE FindFirstFile(LPCWSTR pattern, WIN32_FIND_DATA* data);
+// The next entry; FALSE with ERROR_NO_MORE_FILES after the last one.
+BOOL FindNextFile(HANDLE find, WIN32_FIND_DATA* data);
+// Ends a listing; FALSE with ERROR_INVALID_HANDLE for a dead handle.
+BOOL FindClose(HANDLE find);
+
+}  // namespace ce

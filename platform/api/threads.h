@@ -1,0 +1,45 @@
+// Threads, events, waits, the device clock, processes and handles.
+//
+// All time is device time: in tests and scripted runs it is virtual and moves
+// only when every device thread is blocked in a device call.
+#pragma once
+
+#include "platform/api/types.h"
+
+namespace ce {
+
+constexpr DWORD INFINITE = 0xFFFFFFFF;
+constexpr DWORD WAIT_OBJECT_0 = 0;
+constexpr DWORD WAIT_TIMEOUT = 0x102;
+constexpr DWORD WAIT_FAILED = 0xFFFFFFFF;
+constexpr DWORD STILL_ACTIVE = 0x103;
+constexpr DWORD CREATE_SUSPENDED = 0x4;
+
+// Milliseconds of device time since the device booted.
+DWORD GetTickCount();
+// Blocks the calling thread; messages sent to it wait until it is back in a
+// message call. Sleep(0) lets every other runnable thread run first.
+void Sleep(DWORD ms);
+
+// Starts a device thread in the calling process. The handle is signalled when
+// the thread ends; close it with CloseHandle.
+HANDLE CreateThread(void* security, DWORD stackSize, LPTHREAD_START_ROUTINE start, void* param,
+                    DWORD flags, DWORD* threadId);
+DWORD GetCurrentThreadId();
+DWORD GetCurrentProcessId();
+HANDLE GetCurrentProcess();  // a pseudo handle that needs no closing
+BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode);
+BOOL GetExitCodeProcess(HANDLE process, DWORD* exitCode);
+// A handle to a running or ended process by id; close it with CloseHandle.
+HANDLE OpenProcess(DWORD access, BOOL inherit, DWORD processId);
+BOOL TerminateProcess(HANDLE process, UINT exitCode);
+DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId);
+
+HANDLE CreateEvent(void* security, BOOL manualReset, BOOL initialState, LPCWSTR name);
+BOOL SetEvent(HANDLE event);
+BOOL ResetEvent(HANDLE event);
+// Events, threads and processes can be waited for. Does not serve sent messages.
+DWORD WaitForSingleObject(HANDLE handle, DWORD timeoutMs);
+BOOL CloseHandle(HANDLE handle);
+
+}  // namespace ce
