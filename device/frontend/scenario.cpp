@@ -194,6 +194,26 @@ const std::vector<Rule>& rules() {
     return table;
 }
 
+// A device path or registry key may hold spaces ("\Program Files\Zemrick"):
+// unquoted words in its place are joined until the word that ends it.
+void join_path_words(const std::string& verb, std::vector<Word>& words) {
+    std::size_t first = verb.rfind("expect ", 0) == 0 ? 2 : 1;
+    bool joins = verb == "launch" || verb == "write" || verb == "reg" || verb == "expect reg" ||
+                 verb == "expect file";
+    if (!joins || words.size() <= first || words[first].quoted) return;
+    auto ends_path = [&](const Word& w) {
+        if (w.quoted) return true;
+        if (verb == "expect file")
+            return w.text == "bytes" || w.text == "text" || w.text == "contains" || w.text == "absent";
+        return false;
+    };
+    std::size_t last = first;
+    while (last + 1 < words.size() && !ends_path(words[last + 1])) ++last;
+    for (std::size_t i = first + 1; i <= last; ++i) words[first].text += " " + words[i].text;
+    words.erase(words.begin() + static_cast<std::ptrdiff_t>(first) + 1,
+                words.begin() + static_cast<std::ptrdiff_t>(last) + 1);
+}
+
 }  // namespace
 
 std::string Command::verb() const {
@@ -254,6 +274,7 @@ Script parse(std::string_view text, const std::string& file_name) {
             return script;
         }
         std::string verb = cmd.verb();
+        join_path_words(verb, cmd.words);
         const Rule* rule = nullptr;
         for (const Rule& r : rules())
             if (verb == r.verb) rule = &r;

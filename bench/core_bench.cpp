@@ -1,0 +1,129 @@
+// Message paths of the device core: sending, posting, subclass chains, and
+// the heap allocations they make (reported as allocs_per_msg).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "device/core/Device.h"
+#include "platform/api/threads.h"
+#include "platform/api/window.h"
+
+static std::atomic<long> g_allocations{0};
+
+// The counting allocator pairs malloc with free on purpose.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace ce;
+
+LRESULT answer_proc(HWND, UINT msg, WPARAM wParam, LPARAM) {
+    return msg == WM_APP ? static_cast<LRESULT>(wParam + 1) : 0;
+}
+
+WNDPROC g_prev[3];
+LRESULT sub0(HWND h, UINT m, WPARAM w, LPARAM l) { return CallWindowProc(g_prev[0], h, m, w, l); }
+LRESULT sub1(HWND h, UINT m, WPARAM w, LPARAM l) { return CallWindowProc(g_prev[1], h, m, w, l); }
+LRESULT sub2(HWND h, UINT m, WPARAM w, LPARAM l) { return CallWindowProc(g_prev[2], h, m, w, l); }
+constexpr WNDPROC kSubs[3] = {sub0, sub1, sub2};
+
+struct BootedDevice {
+    BootedDevice() {
+        device::Config config;
+        device::Device::boot(config);
+        WNDCLASS wc;
+        wc.lpfnWndProc = answer_proc;
+        wc.lpszClassName = u"Bench";
+        RegisterClass(&wc);
+    }
+    ~BootedDevice() { device::Device::shutdown(); }
+    static HWND window() {
+        return CreateWindowEx(0, u"Bench", u"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    }
+};
+
+void report_allocations(benchmark::State& state, long before) {
+    state.counters["allocs_per_msg"] = benchmark::Counter(
+        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
+}
+
+void BM_SendMessageSameThread(benchmark::State& state) {
+    BootedDevice dev;
+    HWND w = BootedDevice::window();
+    long before = g_allocations.load();
+    WPARAM i = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(SendMessage(w, WM_APP, i++, 0));
+    report_allocations(state, before);
+}
+BENCHMARK(BM_SendMessageSameThread);
+
+HWND g_remote = nullptr;
+HANDLE g_ready = nullptr;
+DWORD remote_thread(void*) {
+    g_remote = BootedDevice::window();
+    SetEvent(g_ready);
+    MSG msg;
+    while (GetMessage(&msg, nullptr, 0, 0)) DispatchMessage(&msg);
+    return 0;
+}
+
+void BM_SendMessageAcrossThreads(benchmark::State& state) {
+    BootedDevice dev;
+    g_ready = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    HANDLE t = CreateThread(nullptr, 0, remote_thread, nullptr, 0, nullptr);
+    WaitForSingleObject(g_ready, INFINITE);
+    SendMessage(g_remote, WM_APP, 0, 0);  // warm the queues
+    long before = g_allocations.load();
+    WPARAM i = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(SendMessage(g_remote, WM_APP, i++, 0));
+    report_allocations(state, before);
+    CloseHandle(t);
+    CloseHandle(g_ready);
+}
+BENCHMARK(BM_SendMessageAcrossThreads)->UseRealTime();
+
+void BM_PostThenGetMessage(benchmark::State& state) {
+    BootedDevice dev;
+    HWND w = BootedDevice::window();
+    MSG msg;
+    PostMessage(w, WM_APP, 0, 0);
+    GetMessage(&msg, nullptr, 0, 0);
+    long before = g_allocations.load();
+    for (auto _ : state) {
+        PostMessage(w, WM_APP, 1, 2);
+        GetMessage(&msg, nullptr, 0, 0);
+        benchmark::DoNotOptimize(DispatchMessage(&msg));
+    }
+    report_allocations(state, before);
+}
+BENCHMARK(BM_PostThenGetMessage);
+
+void BM_DispatchThroughSubclassChain(benchmark::State& state) {
+    BootedDevice dev;
+    HWND w = BootedDevice::window();
+    auto depth = static_cast<int>(state.range(0));
+    for (int i = 0; i < depth; ++i)
+        g_prev[i] = reinterpret_cast<WNDPROC>(
+            SetWindowLong(w, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(kSubs[i])));
+    MSG msg{w, WM_APP, 1, 0, 0, {}};
+    long before = g_allocations.load();
+    for (auto _ : state) benchmark::DoNotOptimize(DispatchMessage(&msg));
+    report_allocations(state, before);
+}
+BENCHMARK(BM_DispatchThroughSubclassChain)->Arg(1)->Arg(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,45 @@
+# Shared by scripts/demo, scripts/test and scripts/pocketsim: installs what a
+# fresh machine lacks and configures and builds incrementally.
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+# Debian packages the build, the tests and the device need.
+PACKAGES=(cmake ninja-build g++ clang libgtest-dev libgmock-dev libbenchmark-dev
+          libfreetype-dev libpng-dev zlib1g-dev fonts-wine)
+
+ensure_packages() {
+    local missing=()
+    for p in "${PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing missing packages: ${missing[*]}"
+    local sudo=""
+    if [ "$(id -u)" -ne 0 ]; then
+        if command -v sudo >/dev/null 2>&1; then sudo="sudo"; else
+            echo "error: these packages are missing and this user cannot install them: ${missing[*]}" >&2
+            echo "       run: apt-get install -y ${missing[*]}" >&2
+            exit 1
+        fi
+    fi
+    if ! { $sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null; }; then
+        echo "error: could not install: ${missing[*]}" >&2
+        echo "       run: apt-get install -y ${missing[*]}" >&2
+        exit 1
+    fi
+}
+
+# configure DIR [cmake options...]: configures once, then leaves it to Ninja.
+configure() {
+    local dir="$1"; shift
+    if [ ! -f "$ROOT/$dir/build.ninja" ]; then
+        local werror=OFF
+        [ -n "${CI:-}" ] && werror=ON
+        cmake -S "$ROOT" -B "$ROOT/$dir" -G Ninja -DZEM_WERROR=$werror "$@" >/dev/null
+    fi
+}
+
+build() {
+    local dir="$1"; shift
+    cmake --build "$ROOT/$dir" -- -j2 "$@"
+}

@@ -1,0 +1,123 @@
+// The device clock: Sleep, timers and waits in virtual time, and real time.
+#include "DeviceTest.h"
+
+namespace coretest {
+namespace {
+
+using namespace ce;
+
+std::vector<std::pair<std::string, DWORD>> g_events;
+
+DWORD sleeper(void* param) {
+    auto ms = static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(param));
+    Sleep(ms);
+    g_events.push_back({"woke " + std::to_string(ms), GetTickCount()});
+    return ms;
+}
+
+LRESULT timer_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_APP) SetTimer(hwnd, 1, 100, nullptr);
+    if (msg == WM_TIMER) g_events.push_back({"timer", GetTickCount()});
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+HANDLE g_event = nullptr;
+
+DWORD waiter(void* param) {
+    DWORD result = WaitForSingleObject(g_event, static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(param)));
+    g_events.push_back({result == WAIT_OBJECT_0 ? "signalled" : "timed out", GetTickCount()});
+    return 0;
+}
+
+class ClockTest : public DeviceTest {
+protected:
+    void SetUp() override {
+        DeviceTest::SetUp();
+        g_events.clear();
+    }
+};
+
+TEST_F(ClockTest, SleepersWakeInDeadlineOrderAtExactTimes) {
+    DWORD start = GetTickCount();
+    HANDLE t300 = CreateThread(nullptr, 0, sleeper, reinterpret_cast<void*>(300), 0, nullptr);
+    HANDLE t100 = CreateThread(nullptr, 0, sleeper, reinterpret_cast<void*>(100), 0, nullptr);
+    EXPECT_EQ(WaitForSingleObject(t300, INFINITE), WAIT_OBJECT_0);
+    EXPECT_EQ(GetTickCount() - start, 300u);
+    const std::vector<std::pair<std::string, DWORD>> expected = {{"woke 100", start + 100},
+                                                                 {"woke 300", start + 300}};
+    EXPECT_EQ(g_events, expected);
+    DWORD code = 0;
+    EXPECT_TRUE(GetExitCodeThread(t100, &code));
+    EXPECT_EQ(code, 100u);
+    CloseHandle(t300);
+    CloseHandle(t100);
+}
+
+TEST_F(ClockTest, TimerFiresEveryIntervalOfDeviceTime) {
+    HWND a = spawn_window(u"A");
+    SetWindowLong(a, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(timer_proc));
+    DWORD start = GetTickCount();
+    PostMessage(a, WM_APP, 0, 0);
+    Sleep(350);
+    settle();
+    const std::vector<std::pair<std::string, DWORD>> expected = {
+        {"timer", start + 100}, {"timer", start + 200}, {"timer", start + 300}};
+    EXPECT_EQ(g_events, expected);
+}
+
+TEST_F(ClockTest, WaitTimesOutOrIsSignalledInDeviceTime) {
+    g_event = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+    DWORD start = GetTickCount();
+    EXPECT_EQ(WaitForSingleObject(g_event, 250), WAIT_TIMEOUT);
+    EXPECT_EQ(GetTickCount() - start, 250u);
+    EXPECT_EQ(WaitForSingleObject(g_event, 0), WAIT_TIMEOUT);
+
+    // An auto-reset event releases exactly one of two waiters per SetEvent.
+    HANDLE w1 = CreateThread(nullptr, 0, waiter, reinterpret_cast<void*>(1000), 0, nullptr);
+    HANDLE w2 = CreateThread(nullptr, 0, waiter, reinterpret_cast<void*>(1000), 0, nullptr);
+    start = GetTickCount();
+    Sleep(100);
+    SetEvent(g_event);
+    settle();
+    WaitForSingleObject(w1, INFINITE);
+    WaitForSingleObject(w2, INFINITE);
+    const std::vector<std::pair<std::string, DWORD>> expected = {{"signalled", start + 100},
+                                                                 {"timed out", start + 1000}};
+    EXPECT_EQ(g_events, expected);
+    EXPECT_EQ(WaitForSingleObject(g_event, 0), WAIT_TIMEOUT);  // the release used it up
+    CloseHandle(w1);
+    CloseHandle(w2);
+    CloseHandle(g_event);
+    EXPECT_EQ(WaitForSingleObject(g_event, 0), WAIT_FAILED);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
+TEST_F(ClockTest, ManualResetEventReleasesEveryWaiterAndStaysSet) {
+    g_event = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    HANDLE w1 = CreateThread(nullptr, 0, waiter, reinterpret_cast<void*>(INFINITE), 0, nullptr);
+    HANDLE w2 = CreateThread(nullptr, 0, waiter, reinterpret_cast<void*>(INFINITE), 0, nullptr);
+    settle();
+    SetEvent(g_event);
+    WaitForSingleObject(w1, INFINITE);
+    WaitForSingleObject(w2, INFINITE);
+    EXPECT_EQ(g_events.size(), 2u);
+    EXPECT_EQ(WaitForSingleObject(g_event, 0), WAIT_OBJECT_0);
+    ResetEvent(g_event);
+    EXPECT_EQ(WaitForSingleObject(g_event, 0), WAIT_TIMEOUT);
+    CloseHandle(w1);
+    CloseHandle(w2);
+    CloseHandle(g_event);
+}
+
+TEST(RealClock, FollowsHostTime) {
+    device::Config config;
+    config.virtual_clock = false;
+    device::Device::boot(config);
+    DWORD start = GetTickCount();
+    Sleep(20);
+    EXPECT_GE(GetTickCount() - start, 20u);
+    device::Device::shutdown();
+}
+
+}  // namespace
+}  // namespace coretest

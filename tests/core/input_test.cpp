@@ -1,0 +1,96 @@
+// Touch and key routing, capture and activation.
+#include "DeviceTest.h"
+#include "device/core/Input.h"
+
+namespace coretest {
+namespace {
+
+using namespace ce;
+using device::inject_touch;
+using device::Touch;
+
+TEST_F(DeviceTest, ForegroundChangeSendsActivateToLoserThenWinner) {
+    HWND a = spawn_window(u"A");
+    HWND b = spawn_window(u"B");
+    ASSERT_EQ(GetForegroundWindow(), b);
+    records().clear();
+    SetForegroundWindow(a);
+    settle();
+    const std::vector<Record> expected = {
+        {b, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(a)},
+        {b, WM_KILLFOCUS, 0, 0},
+        {a, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(b)},
+        {a, WM_SETFOCUS, 0, 0},
+    };
+    EXPECT_EQ(recorded({WM_ACTIVATE, WM_SETFOCUS, WM_KILLFOCUS}), expected);
+    for (const Record& r : records()) EXPECT_EQ(r.thread, GetWindowThreadProcessId(r.hwnd, nullptr));
+}
+
+TEST_F(DeviceTest, TapOnABackgroundWindowClickActivatesItBeforeTheTouch) {
+    HWND a = spawn_window(u"A", WS_VISIBLE, RECT{0, 0, 120, 320});
+    HWND b = spawn_window(u"B", WS_VISIBLE, RECT{120, 0, 240, 320});
+    records().clear();
+    inject_touch(Touch::Down, 10, 20);
+    settle();
+    inject_touch(Touch::Up, 10, 20);
+    settle();
+    const std::vector<Record> expected = {
+        {b, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(a)},
+        {a, WM_ACTIVATE, WA_CLICKACTIVE, reinterpret_cast<LPARAM>(b)},
+        {a, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 20)},
+        {a, WM_LBUTTONUP, 0, MAKELPARAM(10, 20)},
+    };
+    EXPECT_EQ(recorded({WM_ACTIVATE, WM_LBUTTONDOWN, WM_LBUTTONUP}), expected);
+}
+
+TEST_F(DeviceTest, TouchLeftOfACapturedWindowPacksAsLargeUnsignedHalves) {
+    HWND a = spawn_window(u"A", WS_VISIBLE, RECT{100, 50, 200, 150});
+    SetCapture(a);
+    records().clear();
+    inject_touch(Touch::Down, 90, 40);
+    inject_touch(Touch::Move, 95, 160);
+    inject_touch(Touch::Up, 250, 45);
+    settle();
+    auto touches = recorded({WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONUP});
+    ASSERT_EQ(touches.size(), 3u);
+    EXPECT_EQ(touches[0], (Record{a, WM_LBUTTONDOWN, MK_LBUTTON, 0xFFF6FFF6}));
+    EXPECT_EQ(touches[1], (Record{a, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(0xFFFB, 110)}));
+    EXPECT_EQ(touches[2], (Record{a, WM_LBUTTONUP, 0, MAKELPARAM(150, 0xFFFB)}));
+    EXPECT_EQ(GET_X_LPARAM(touches[0].lParam), -10);
+    EXPECT_EQ(GET_Y_LPARAM(touches[2].lParam), -5);
+    ReleaseCapture();
+    settle();
+    EXPECT_EQ(recorded({WM_CAPTURECHANGED}).size(), 1u);
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(DeviceTest, KeysGoToTheFocusWindowAndTranslateToCharacters) {
+    HWND a = spawn_window(u"A");
+    ASSERT_EQ(GetFocus(), a);
+    records().clear();
+    device::inject_key(VK_RETURN);
+    device::inject_key(VK_LEFT);
+    settle();
+    const std::vector<Record> expected = {
+        {a, WM_KEYDOWN, VK_RETURN, 1},
+        {a, WM_CHAR, VK_RETURN, 1},
+        {a, WM_KEYUP, VK_RETURN, static_cast<LPARAM>(0xC0000001u)},
+        {a, WM_KEYDOWN, VK_LEFT, 1},
+        {a, WM_KEYUP, VK_LEFT, static_cast<LPARAM>(0xC0000001u)},
+    };
+    EXPECT_EQ(recorded({WM_KEYDOWN, WM_KEYUP, WM_CHAR}), expected);
+}
+
+TEST_F(DeviceTest, ADisabledTopLevelWindowSwallowsTouches) {
+    HWND a = spawn_window(u"A");
+    EnableWindow(a, FALSE);
+    settle();
+    records().clear();
+    inject_touch(Touch::Down, 50, 50);
+    inject_touch(Touch::Up, 50, 50);
+    settle();
+    EXPECT_TRUE(recorded({WM_LBUTTONDOWN, WM_LBUTTONUP}).empty());
+}
+
+}  // namespace
+}  // namespace coretest

@@ -1,0 +1,157 @@
+// Sending, posting, subclassing and the order in which a thread gets its messages.
+#include "DeviceTest.h"
+
+namespace coretest {
+namespace {
+
+using namespace ce;
+
+constexpr UINT kPing = WM_APP + 1;
+constexpr UINT kAnswer = WM_APP + 2;
+constexpr UINT kQueueWork = WM_APP + 3;
+constexpr UINT kSubclassed = WM_APP + 100;
+
+WNDPROC g_previous = nullptr;
+
+// Marks each message with kSubclassed (wParam: the message) and passes it on.
+LRESULT subclass_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    records().push_back(Record{hwnd, kSubclassed, msg, 0, GetCurrentThreadId()});
+    return CallWindowProc(g_previous, hwnd, msg, wParam, lParam);
+}
+
+// kPing: sends kAnswer to the window in wParam and records the answer.
+LRESULT ping_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == kPing) {
+        LRESULT answer = SendMessage(reinterpret_cast<HWND>(wParam), kAnswer, 0, 0);
+        records().push_back(Record{hwnd, kPing, 0, answer, GetCurrentThreadId()});
+        return 0;
+    }
+    if (msg == kAnswer) return static_cast<LRESULT>(GetCurrentThreadId());
+    return record_proc(hwnd, msg, wParam, lParam);
+}
+
+// kQueueWork: queues a posted message, a paint and a timer, in that order of
+// asking, and leaves it to the queue to order them.
+LRESULT queue_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == kQueueWork) {
+        SetTimer(hwnd, 7, 10, nullptr);
+        InvalidateRect(hwnd, nullptr, FALSE);
+        PostMessage(hwnd, WM_USER + 9, 0, 0);
+    }
+    if (msg == WM_TIMER) KillTimer(hwnd, 7);
+    return record_proc(hwnd, msg, wParam, lParam);
+}
+
+TEST_F(DeviceTest, SubclassFromAnotherThreadThenRestore) {
+    HWND a = spawn_window(u"A");
+    DWORD owner = GetWindowThreadProcessId(a, nullptr);
+    ASSERT_NE(owner, GetCurrentThreadId());
+
+    g_previous = reinterpret_cast<WNDPROC>(
+        SetWindowLong(a, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(subclass_proc)));
+    EXPECT_EQ(g_previous, record_proc);
+    records().clear();
+    PostMessage(a, WM_USER + 1, 0, 0);
+    EXPECT_EQ(SendMessage(a, WM_USER + 2, 0, 0), 0);
+    settle();
+    // Sent first (the sender waits), and both run in the new procedure on the owner's thread.
+    const std::vector<Record> expected = {
+        {a, kSubclassed, WM_USER + 2, 0}, {a, WM_USER + 2, 0, 0},
+        {a, kSubclassed, WM_USER + 1, 0}, {a, WM_USER + 1, 0, 0}};
+    EXPECT_EQ(records(), expected);
+    for (const Record& r : records()) EXPECT_EQ(r.thread, owner);
+
+    LONG_PTR replaced = SetWindowLong(a, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(g_previous));
+    EXPECT_EQ(replaced, reinterpret_cast<LONG_PTR>(subclass_proc));
+    records().clear();
+    PostMessage(a, WM_USER + 3, 0, 0);
+    settle();
+    EXPECT_EQ(records(), (std::vector<Record>{{a, WM_USER + 3, 0, 0}}));
+}
+
+TEST_F(DeviceTest, TwoThreadsSendingToEachOtherAtOnceBothGetAnswers) {
+    HWND a = spawn_window(u"A");
+    HWND b = spawn_window(u"B");
+    SetWindowLong(a, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(ping_proc));
+    SetWindowLong(b, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(ping_proc));
+    records().clear();
+    // A's thread starts its send while B's thread is about to send too: each
+    // serves the other's message while it waits for its own answer.
+    PostMessage(a, kPing, reinterpret_cast<WPARAM>(b), 0);
+    PostMessage(b, kPing, reinterpret_cast<WPARAM>(a), 0);
+    settle();
+    auto answers = recorded({kPing});
+    ASSERT_EQ(answers.size(), 2u);
+    std::sort(answers.begin(), answers.end(),
+              [](const Record& x, const Record& y) { return x.hwnd < y.hwnd; });
+    EXPECT_EQ(static_cast<DWORD>(answers[0].lParam), GetWindowThreadProcessId(b, nullptr));
+    EXPECT_EQ(static_cast<DWORD>(answers[1].lParam), GetWindowThreadProcessId(a, nullptr));
+}
+
+TEST_F(DeviceTest, PaintAndTimerComeOnlyWhenNothingElseIsQueued) {
+    HWND a = spawn_window(u"A");
+    SetWindowLong(a, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(queue_proc));
+    records().clear();
+    PostMessage(a, kQueueWork, 0, 0);
+    Sleep(10);
+    settle();
+    const std::vector<Record> expected = {
+        {a, kQueueWork, 0, 0}, {a, WM_USER + 9, 0, 0}, {a, WM_PAINT, 0, 0}, {a, WM_TIMER, 7, 0}};
+    EXPECT_EQ(recorded({kQueueWork, WM_USER + 9, WM_PAINT, WM_TIMER}), expected);
+}
+
+TEST_F(DeviceTest, DestroyOrderAndDeadHandles) {
+    HWND a = spawn_window(u"A");
+    EXPECT_FALSE(DestroyWindow(a));  // another thread's window
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    records().clear();
+    PostMessage(a, WM_CLOSE, 0, 0);
+    settle();
+    EXPECT_FALSE(IsWindow(a));
+    EXPECT_EQ(recorded({WM_CLOSE, WM_DESTROY}),
+              (std::vector<Record>{{a, WM_CLOSE, 0, 0}, {a, WM_DESTROY, 0, 0}}));
+    EXPECT_EQ(SendMessage(a, WM_USER, 0, 0), 0);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+    EXPECT_FALSE(PostMessage(a, WM_USER, 0, 0));
+    EXPECT_EQ(GetWindowLong(a, GWL_WNDPROC), 0);
+}
+
+TEST_F(DeviceTest, ChildrenHearDestroyAfterTheirParent) {
+    WNDCLASS wc;
+    wc.lpfnWndProc = record_proc;
+    wc.lpszClassName = u"Local";
+    ASSERT_NE(RegisterClass(&wc), 0);
+    EXPECT_EQ(RegisterClass(&wc), 0);
+    EXPECT_EQ(GetLastError(), ERROR_CLASS_ALREADY_EXISTS);
+    HWND parent = CreateWindowEx(0, u"local", u"P", 0, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    HWND child = CreateWindowEx(0, u"Local", u"C", WS_CHILD, 0, 0, 10, 10, parent, nullptr, nullptr, nullptr);
+    HWND grandchild = CreateWindowEx(0, u"Local", u"G", WS_CHILD, 0, 0, 5, 5, child, nullptr, nullptr, nullptr);
+    records().clear();
+    EXPECT_TRUE(DestroyWindow(parent));
+    EXPECT_EQ(recorded({WM_DESTROY}),
+              (std::vector<Record>{{parent, WM_DESTROY, 0, 0}, {child, WM_DESTROY, 0, 0},
+                                   {grandchild, WM_DESTROY, 0, 0}}));
+    EXPECT_FALSE(IsWindow(grandchild));
+}
+
+TEST_F(DeviceTest, CreationSendsCreateSizeMoveThenShows) {
+    WNDCLASS wc;
+    wc.lpfnWndProc = record_proc;
+    wc.lpszClassName = u"Local";
+    RegisterClass(&wc);
+    records().clear();
+    HWND w = CreateWindowEx(0, u"Local", u"W", WS_VISIBLE | WS_BORDER, 10, 20, 100, 50, nullptr,
+                            nullptr, nullptr, nullptr);
+    auto seq = recorded({WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW, WM_ACTIVATE});
+    ASSERT_EQ(seq.size(), 5u);
+    EXPECT_EQ(seq[0].msg, WM_CREATE);
+    EXPECT_EQ(seq[1], (Record{w, WM_SIZE, SIZE_RESTORED, MAKELPARAM(98, 48)}));
+    EXPECT_EQ(seq[2], (Record{w, WM_MOVE, 0, MAKELPARAM(11, 21)}));
+    EXPECT_EQ(seq[3], (Record{w, WM_SHOWWINDOW, 1, 0}));
+    EXPECT_EQ(seq[4].msg, WM_ACTIVATE);
+    EXPECT_EQ(GetForegroundWindow(), w);
+    DestroyWindow(w);
+}
+
+}  // namespace
+}  // namespace coretest

@@ -1,0 +1,77 @@
+// Running scenarios: determinism, failed expectations, unsupported commands.
+#include <gtest/gtest.h>
+
+#include "device/frontend/runner.h"
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string log;
+};
+
+Outcome run(const std::string& text) {
+    auto script = scenario::parse(text, "t.scn");
+    EXPECT_FALSE(script.error) << script.error.value_or("");
+    pocketsim::Options options;
+    options.file_name = "t.scn";
+    options.out_dir = ::testing::TempDir();
+    Outcome out{0, ""};
+    out.status = pocketsim::run(script, options, [&](const std::string& line) { out.log += line + "\n"; });
+    return out;
+}
+
+const char* kBusyScenario =
+    "launch \\Windows\\testwin.exe \"Alpha\"\n"
+    "launch \\Windows\\testwin.exe \"Beta\"\n"
+    "launch \\Windows\\testwin.exe \"Gamma\"\n"
+    "stroke 10 100 200 120 300 6\n"
+    "activate \"Alpha\"\n"
+    "hold 30 40 650\n"
+    "key escape\n"
+    "tap 5 5\n"
+    "windows\n"
+    "wait 1000\n"
+    "expect foreground \"Gamma\"\n";
+
+TEST(ScenarioRunner, TheSameScenarioTwiceGivesTheSameLogByteForByte) {
+    Outcome first = run(kBusyScenario);
+    Outcome second = run(kBusyScenario);
+    EXPECT_EQ(first.status, 0) << first.log;
+    EXPECT_EQ(first.log, second.log);
+    EXPECT_NE(first.log.find("Alpha WM_ACTIVATE WA_ACTIVE"), std::string::npos);
+    EXPECT_NE(first.log.find("Alpha WM_DESTROY"), std::string::npos);
+}
+
+TEST(ScenarioRunner, AFailedExpectationNamesLineExpectedAndFound) {
+    Outcome out = run("launch \\Windows\\testwin.exe \"Alpha\"\n"
+                      "expect foreground \"Beta\"\n"
+                      "expect process testwin.exe gone\n"
+                      "expect window TestWindow \"Alpha\" present\n");
+    EXPECT_EQ(out.status, 1);
+    EXPECT_NE(out.log.find("FAILED t.scn:2: expect foreground \"Beta\"\n"
+                           "  expected: \"Beta\"\n"
+                           "  found:    \"Alpha\""),
+              std::string::npos)
+        << out.log;
+    EXPECT_NE(out.log.find("FAILED t.scn:3:"), std::string::npos);
+    EXPECT_EQ(out.log.find("FAILED t.scn:4:"), std::string::npos);
+}
+
+TEST(ScenarioRunner, UnsupportedCommandsStopTheRunBeforeAnythingHappens) {
+    Outcome out = run("launch \\Windows\\testwin.exe \"Alpha\"\n"
+                      "shot first\n");
+    EXPECT_EQ(out.status, 2);
+    EXPECT_NE(out.log.find("t.scn:2: 'shot' is not supported yet"), std::string::npos);
+    EXPECT_EQ(out.log.find("WM_CREATE"), std::string::npos);
+}
+
+TEST(ScenarioRunner, ScreenSizeComesFirstAndSetsTheMetrics) {
+    Outcome out = run("screen 480x640\nlaunch \\Windows\\testwin.exe \"Big\"\nwindows\n");
+    EXPECT_EQ(out.status, 0);
+    EXPECT_NE(out.log.find("\"Big\" (0,0)-(480,640)"), std::string::npos) << out.log;
+    Outcome late = run("wait 1\nscreen 480x640\n");
+    EXPECT_EQ(late.status, 2);
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+// The scenario language: what parses, and what is refused with its line.
+#include <gtest/gtest.h>
+
+#include "device/frontend/scenario.h"
+
+namespace {
+
+TEST(ScenarioParser, ReadsWordsQuotesEscapesAndComments) {
+    auto script = scenario::parse(
+        "# a comment line\n"
+        "\n"
+        "launch \\Windows\\testwin.exe \"A \\\"quoted\\\" \\\\ title\\t!\"   # trailing comment\r\n"
+        "expect window TestWindow \"#not a comment\" present\n"
+        "stroke 10 20 200 20 300 4\n",
+        "t.scn");
+    ASSERT_FALSE(script.error) << *script.error;
+    ASSERT_EQ(script.commands.size(), 3u);
+    const auto& launch = script.commands[0];
+    EXPECT_EQ(launch.line, 3);
+    EXPECT_EQ(launch.verb(), "launch");
+    EXPECT_EQ(launch.words[1].text, "\\Windows\\testwin.exe");
+    EXPECT_FALSE(launch.words[1].quoted);
+    EXPECT_EQ(launch.words[2].text, "A \"quoted\" \\ title\t!");
+    EXPECT_TRUE(launch.words[2].quoted);
+    EXPECT_EQ(script.commands[1].verb(), "expect window");
+    EXPECT_EQ(script.commands[1].words[3].text, "#not a comment");
+    EXPECT_EQ(script.commands[2].line, 5);
+}
+
+TEST(ScenarioParser, PathsAndKeysMayHoldSpaces) {
+    auto script = scenario::parse(
+        "launch \\Program Files\\Zemrick\\Zemrick.exe\n"
+        "launch \\Program Files\\Zemrick\\Options.exe \"-x\"\n"
+        "expect file \\Program Files\\Zemrick\\Zemrick.cfg contains \"APP\"\n"
+        "reg HKCU\\Software\\My Key \"Tab\" 2\n",
+        "p.scn");
+    ASSERT_FALSE(script.error) << *script.error;
+    EXPECT_EQ(script.commands[0].words.size(), 2u);
+    EXPECT_EQ(script.commands[0].words[1].text, "\\Program Files\\Zemrick\\Zemrick.exe");
+    EXPECT_EQ(script.commands[1].words[2].text, "-x");
+    EXPECT_EQ(script.commands[2].words[2].text, "\\Program Files\\Zemrick\\Zemrick.cfg");
+    EXPECT_EQ(script.commands[2].words[3].text, "contains");
+    EXPECT_EQ(script.commands[3].words[1].text, "HKCU\\Software\\My Key");
+}
+
+TEST(ScenarioParser, RefusesBadLinesNamingFileAndLine) {
+    struct Case {
+        const char* line;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"fly 1 2", "unknown command 'fly'"},
+        {"expect colour 1", "unknown command 'expect colour'"},
+        {"tap 10", "usage: tap X Y"},
+        {"tap 10 ten", "usage: tap X Y"},
+        {"wait", "usage: wait MS"},
+        {"stroke 1 2 3 4 100 0", "usage: stroke"},
+        {"key space", "usage: key"},
+        {"screen 240-320", "usage: screen WxH"},
+        {"activate Notes", "usage: activate \"TITLE\""},
+        {"launch \"unterminated", "unterminated text"},
+        {"launch \"bad \\q escape\"", "unknown escape \\q"},
+        {"expect window Foo maybe", "usage: expect window"},
+        {"expect process X.exe running Y", "usage: expect process"},
+        {"expect vscroll SysListView32 ~ 3", "usage: expect vscroll"},
+        {"expect file \\a bytes 0G", "usage: expect file"},
+        {"shot ../escape", "usage: shot NAME"},
+        {"\"quoted\" command", "a line starts with a command"},
+    };
+    for (const Case& c : cases) {
+        auto script = scenario::parse(std::string("wait 1\n") + c.line + "\n", "bad.scn");
+        ASSERT_TRUE(script.error) << c.line;
+        EXPECT_EQ(script.error->rfind("bad.scn:2: ", 0), 0u) << *script.error;
+        EXPECT_NE(script.error->find(c.says), std::string::npos) << *script.error;
+        EXPECT_TRUE(script.commands.empty());
+    }
+}
+
+TEST(ScenarioParser, AcceptsEveryCommandOfTheLanguage) {
+    const char* lines[] = {
+        "screen 480x640", "install", "uninstall", "launch \\Windows\\notes.exe",
+        "write \\My Documents\\a.txt \"x\"", "activate \"Notes\"", "reg HKCU\\Software\\X \"Tab\" 2",
+        "reg HKCU\\Software\\X \"Path\" \"\\\\a\"", "reg HKCU\\Software\\X \"Tab\" delete", "wait 100",
+        "down 1 2", "move 1 2", "up 1 2", "tap 1 2", "hold 1 2 700", "stroke 1 2 3 4 100",
+        "key return", "choose \"Zemrick Option\"", "rotate", "shot contacts", "windows",
+        "expect foreground \"Notes\"", "expect window RICHEDIT50W present",
+        "expect process Pivrane.exe running \"212\"", "expect process Pivrane.exe gone",
+        "expect vscroll SysListView32 > 0", "expect hscroll PIEHTML = 0",
+        "expect selection SysListView32 = -1", "expect proc SysListView32 Zemrick.exe",
+        "expect proc Dialog \"Options\" device", "expect menu \"A\" \"-\" \"B\"",
+        "expect file \\windows\\temp.dat bytes 01 00", "expect file \\a text \"x\"",
+        "expect file \\a contains \"y\"", "expect file \\a absent",
+        "expect reg HKCU\\Software\\X \"Tab\" absent",
+    };
+    for (const char* line : lines) {
+        auto script = scenario::parse(line, "all.scn");
+        EXPECT_FALSE(script.error.has_value()) << line << ": " << script.error.value_or("");
+    }
+}
+
+TEST(ScenarioParser, ComparisonOperators) {
+    struct Case {
+        long long found;
+        const char* op;
+        long long expected;
+        bool holds;
+    };
+    const Case cases[] = {{3, "=", 3, true},  {3, "!=", 3, false}, {2, "<", 3, true},
+                          {3, "<=", 3, true}, {4, ">", 3, true},   {2, ">=", 3, false}};
+    for (const Case& c : cases) EXPECT_EQ(scenario::compare(c.found, c.op, c.expected), c.holds);
+}
+
+}  // namespace
