@@ -98,6 +98,7 @@ void Device::shutdown() {
     for (auto& t : dev.threads)
         if (t->host.joinable()) t->host.join();
     if (dev.clock_thread_.joinable()) dev.clock_thread_.join();
+    unload_modules(dev);
     t_self = nullptr;
     delete g_device;
     g_device = nullptr;

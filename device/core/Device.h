@@ -116,6 +116,26 @@ struct DeviceThread {
     std::thread host;
 };
 
+using ProgramMain = int (*)(ce::HINSTANCE instance, ce::HINSTANCE previous, ce::LPWSTR cmdline,
+                            int show);
+
+// What a process runs: one of the device's own programs, or its own loaded
+// copy of a program module (two processes of one program never share data).
+struct ProgramImage {
+    std::u16string path;         // the program file's device path
+    ProgramMain main = nullptr;
+    void* library = nullptr;     // the loaded copy of the module; null for the device's own
+    std::string host_copy;       // the host file that copy was loaded from
+};
+
+struct Library {
+    ce::HMODULE handle;
+    DWORD process_id;
+    std::u16string path;
+    ProgramImage image;
+    int references = 1;
+};
+
 struct Process {
     DWORD id = 0;
     std::u16string path;      // device path of the program file
@@ -127,7 +147,7 @@ struct Process {
     std::shared_ptr<KernelObject> object;
     bool ended = false;
     int show = 0;
-    void* image = nullptr;  // the program image it runs (see Programs.h)
+    ProgramImage image;
 };
 
 struct WindowClass {
@@ -164,7 +184,8 @@ struct Config {
     int screen_width = 240;
     int screen_height = 320;
     bool virtual_clock = true;
-    std::string host_root;                 // device folder on the host (empty: none)
+    std::string host_root;                 // device folder on the host (empty: a fresh temporary one)
+    std::string package_dir;               // host folder of the product package (install)
     std::function<void(const std::string&)> log_sink;  // receives each device log line
 };
 
@@ -203,6 +224,8 @@ public:
     void finish_thread(Lock& lk, DeviceThread* self, DWORD exit_code);
     std::vector<std::unique_ptr<DeviceThread>> threads;  // every thread ever, until shutdown
     std::vector<std::unique_ptr<Process>> processes;     // every process ever
+    std::vector<Library> libraries;                      // every library ever loaded
+    std::uintptr_t next_library_handle = 0x7A0000;
     Process* find_process(DWORD id);
     DWORD next_thread_id = 100;
     DWORD next_process_id = 1;

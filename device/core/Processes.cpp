@@ -3,10 +3,12 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 
 #include "device/core/Programs.h"
 #include "device/core/WindowManager.h"
+#include "platform/api/modules.h"
 #include "platform/api/shell.h"
 #include "platform/api/threads.h"
 
@@ -14,15 +16,31 @@ namespace device {
 
 namespace {
 
-std::vector<ProgramImage>& images() {
-    static std::vector<ProgramImage> list;
+struct Builtin {
+    std::u16string path;
+    ProgramMain main;
+};
+
+std::vector<Builtin>& builtins() {
+    static std::vector<Builtin> list;
     return list;
 }
 
+bool load_builtin(const std::u16string& path, ProgramImage* image, DWORD* error) {
+    ProgramMain main = find_builtin_program(path);
+    if (main == nullptr) {
+        *error = ce::ERROR_FILE_NOT_FOUND;
+        return false;
+    }
+    *image = ProgramImage{path, main, nullptr, ""};
+    return true;
+}
+
+std::atomic<ProgramLoader> g_loader{load_builtin};
+
 DWORD process_main(void* param) {
     auto* p = static_cast<Process*>(param);
-    auto* image = static_cast<const ProgramImage*>(p->image);
-    return static_cast<DWORD>(image->main(p->instance, nullptr, p->cmdline_buffer.data(), p->show));
+    return static_cast<DWORD>(p->image.main(p->instance, nullptr, p->cmdline_buffer.data(), p->show));
 }
 
 // Removes every window of a thread that ends. Its procedures cannot run any
@@ -51,30 +69,38 @@ void end_process(Device& dev, Process* p, DWORD exit_code) {
 
 }  // namespace
 
+// A procedure in a process's copy of a module names that process's program
+// file; anything else in the host process is the device's own code.
 std::string module_of_proc(ce::WNDPROC proc) {
-    static const int anchor = 0;
     Dl_info info{};
-    Dl_info self{};
-    if (dladdr(reinterpret_cast<void*>(proc), &info) == 0 || info.dli_fname == nullptr) return "?";
-    if (dladdr(&anchor, &self) != 0 && self.dli_fname != nullptr &&
-        std::string(self.dli_fname) == info.dli_fname)
-        return "device";
-    return std::filesystem::path(info.dli_fname).filename().string();
+    if (dladdr(reinterpret_cast<void*>(proc), &info) == 0 || info.dli_fname == nullptr) return "device";
+    Device& dev = Device::get();
+    for (auto& p : dev.processes)
+        if (!p->image.host_copy.empty() && p->image.host_copy == info.dli_fname)
+            return narrow(file_name_of(p->path));
+    for (auto& lib : dev.libraries)
+        if (lib.image.host_copy == info.dli_fname) return narrow(file_name_of(lib.path));
+    return "device";
 }
 
 bool register_builtin_program(const std::u16string& path, ProgramMain main) {
-    images().push_back(ProgramImage{path, main, "device"});
+    builtins().push_back(Builtin{path, main});
     return true;
 }
 
-const ProgramImage* find_program(const std::u16string& path) {
-    for (const ProgramImage& image : images())
-        if (equal_ignore_case(image.path, path)) return &image;
+ProgramMain find_builtin_program(const std::u16string& path) {
+    for (const Builtin& b : builtins())
+        if (equal_ignore_case(b.path, path)) return b.main;
     return nullptr;
 }
 
-Process* start_process(Device& dev, const ProgramImage& image, const std::u16string& cmdline,
-                       int show) {
+void set_program_loader(ProgramLoader loader) { g_loader = loader != nullptr ? loader : load_builtin; }
+
+bool load_program(const std::u16string& path, ProgramImage* image, DWORD* error) {
+    return g_loader.load()(path, image, error);
+}
+
+Process* start_process(Device& dev, ProgramImage image, const std::u16string& cmdline, int show) {
     auto owned = std::make_unique<Process>();
     Process* p = owned.get();
     p->id = dev.next_process_id++;
@@ -84,11 +110,11 @@ Process* start_process(Device& dev, const ProgramImage& image, const std::u16str
     p->cmdline_buffer.push_back(0);
     p->instance = reinterpret_cast<ce::HINSTANCE>(static_cast<std::uintptr_t>(p->id) << 16);
     p->show = show;
-    p->image = const_cast<ProgramImage*>(&image);
+    p->image = std::move(image);
     p->object = std::make_shared<KernelObject>(KernelObject{KernelObject::Kind::Process});
     p->object->process = p;
     dev.processes.push_back(std::move(owned));
-    p->main = dev.create_thread(p, process_main, p, narrow(file_name_of(image.path)));
+    p->main = dev.create_thread(p, process_main, p, narrow(file_name_of(p->path)));
     return p;
 }
 
@@ -187,21 +213,28 @@ BOOL ShellExecuteEx(SHELLEXECUTEINFO* info) {
         }
         candidates.push_back(u"\\Windows\\" + file);
     }
-    Lock lk(dev.mu);
-    const ProgramImage* image = nullptr;
+    ProgramImage image;
+    DWORD error = ERROR_FILE_NOT_FOUND;
+    bool found = false;
     for (const auto& c : candidates) {
-        image = find_program(c);
-        if (image == nullptr && c.find(u'.', c.rfind(u'\\')) == std::u16string::npos)
-            image = find_program(c + u".exe");
-        if (image != nullptr) break;
+        found = load_program(c, &image, &error);
+        if (!found && error == ERROR_FILE_NOT_FOUND &&
+            c.find(u'.', c.rfind(u'\\')) == std::u16string::npos)
+            found = load_program(c + u".exe", &image, &error);
+        if (found || error != ERROR_FILE_NOT_FOUND) break;
     }
-    if (image == nullptr) {
-        info->hInstApp = reinterpret_cast<HINSTANCE>(static_cast<std::uintptr_t>(ERROR_FILE_NOT_FOUND));
-        self->last_error = ERROR_FILE_NOT_FOUND;
+    if (found && image.main == nullptr) {
+        found = false;
+        error = ERROR_BAD_EXE_FORMAT;
+    }
+    if (!found) {
+        info->hInstApp = reinterpret_cast<HINSTANCE>(static_cast<std::uintptr_t>(error));
+        self->last_error = error;
         return FALSE;
     }
+    Lock lk(dev.mu);
     std::u16string args = info->lpParameters != nullptr ? info->lpParameters : u"";
-    Process* p = start_process(dev, *image, args, info->nShow != 0 ? info->nShow : SW_SHOWNORMAL);
+    Process* p = start_process(dev, std::move(image), args, info->nShow != 0 ? info->nShow : SW_SHOWNORMAL);
     info->hInstApp = reinterpret_cast<HINSTANCE>(static_cast<std::uintptr_t>(33));
     info->hProcess = (info->fMask & SEE_MASK_NOCLOSEPROCESS) ? dev.add_handle(p->object) : nullptr;
     return TRUE;

@@ -9,27 +9,28 @@
 
 namespace device {
 
-using ProgramMain = int (*)(ce::HINSTANCE instance, ce::HINSTANCE previous, ce::LPWSTR cmdline,
-                            int show);
-
-struct ProgramImage {
-    std::u16string path;  // device path, e.g. \Windows\testwin.exe
-    ProgramMain main;
-    std::string module;   // "device" for the device's own programs
-};
-
-// Registers one of the device's own programs; meant for a static initialiser.
+// Registers one of the device's own programs at its device path; meant for a
+// static initialiser.
 bool register_builtin_program(const std::u16string& path, ProgramMain main);
-// Resolves a device path to a program image, ignoring letter case.
-const ProgramImage* find_program(const std::u16string& path);
+// The device's own program at that path (letter case ignored), or null.
+ProgramMain find_builtin_program(const std::u16string& path);
+
+// Finds the program at a device path and prepares it for one process. The
+// default finds only the device's own programs; the shell puts in one that
+// reads program files. Called without mu held.
+using ProgramLoader = bool (*)(const std::u16string& path, ProgramImage* image, DWORD* error);
+void set_program_loader(ProgramLoader loader);  // null: the default
+bool load_program(const std::u16string& path, ProgramImage* image, DWORD* error);
 
 // Starts a process running image with cmdline; mu held. Returns the process.
-Process* start_process(Device& dev, const ProgramImage& image, const std::u16string& cmdline,
-                       int show);
+Process* start_process(Device& dev, ProgramImage image, const std::u16string& cmdline, int show);
 
 // The program file whose code a window procedure is: "device" for the
 // device's own code.
 std::string module_of_proc(ce::WNDPROC proc);
+
+// Unloads every module copy; at shutdown, after every device thread ended.
+void unload_modules(Device& dev);
 
 // The file name part of a device path ("\Windows\notes.exe" -> "notes.exe").
 std::u16string file_name_of(const std::u16string& path);

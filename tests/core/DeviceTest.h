@@ -18,7 +18,7 @@ struct Record {
     ce::UINT msg;
     ce::WPARAM wParam;
     ce::LPARAM lParam;
-    ce::DWORD thread;
+    ce::DWORD thread = 0;
 
     bool operator==(const Record& o) const {
         return hwnd == o.hwnd && msg == o.msg && wParam == o.wParam && lParam == o.lParam;
