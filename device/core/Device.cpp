@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "device/core/Programs.h"
 #include "device/core/Services.h"
@@ -58,7 +59,7 @@ Device& Device::boot(const Config& config) {
         driver->id = dev.next_thread_id++;
         driver->name = "driver";
         driver->has_baton = true;
-        driver->object = std::make_shared<KernelObject>(KernelObject{KernelObject::Kind::Thread});
+        driver->object = std::make_shared<KernelObject>(KernelObject::Kind::Thread);
         driver->object->thread = driver.get();
         t_self = driver.get();
         dev.current_ = driver.get();
@@ -99,6 +100,10 @@ void Device::shutdown() {
         if (t->host.joinable()) t->host.join();
     if (dev.clock_thread_.joinable()) dev.clock_thread_.join();
     unload_modules(dev);
+    if (!dev.module_dir.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(dev.module_dir, ec);
+    }
     t_self = nullptr;
     delete g_device;
     g_device = nullptr;
@@ -113,7 +118,7 @@ DeviceThread* Device::create_thread(Process* process, ce::LPTHREAD_START_ROUTINE
     t->name = name;
     t->start = start;
     t->param = param;
-    t->object = std::make_shared<KernelObject>(KernelObject{KernelObject::Kind::Thread});
+    t->object = std::make_shared<KernelObject>(KernelObject::Kind::Thread);
     t->object->thread = t;
     if (process != nullptr) process->threads.push_back(t);
     threads.push_back(std::move(owned));

@@ -21,6 +21,7 @@
 
 #include "device/core/Ring.h"
 #include "platform/api/threads.h"
+#include "platform/api/toolhelp.h"
 #include "platform/api/window.h"
 
 namespace device {
@@ -53,13 +54,16 @@ enum class Wait : std::uint8_t {
 };
 
 struct KernelObject {
-    enum class Kind { Event, Thread, Process };
+    enum class Kind { Event, Thread, Process, Snapshot };
+    explicit KernelObject(Kind k) : kind(k) {}
     Kind kind;
     bool signaled = false;
     bool manual_reset = true;
     DWORD exit_code = ce::STILL_ACTIVE;
     DeviceThread* thread = nullptr;  // Kind::Thread, until it ends
     Process* process = nullptr;      // Kind::Process
+    std::vector<ce::PROCESSENTRY32> entries;  // Kind::Snapshot
+    std::size_t cursor = 0;                   // Kind::Snapshot
 };
 
 // A message sent to another thread; it lives on the sender's stack.
@@ -126,6 +130,7 @@ struct ProgramImage {
     ProgramMain main = nullptr;
     void* library = nullptr;     // the loaded copy of the module; null for the device's own
     std::string host_copy;       // the host file that copy was loaded from
+    std::u16string arguments;    // put before the caller's (a shortcut's own arguments)
 };
 
 struct Library {
@@ -157,6 +162,8 @@ struct WindowClass {
     int live_windows = 0;
 };
 
+struct WindowSurface;  // the window's pixels, owned by the drawing layer
+
 struct Window {
     HWND handle;
     WindowClass* cls;
@@ -178,6 +185,7 @@ struct Window {
     bool erase_pending = false;
     bool destroying = false;
     std::uint64_t serial = 0;  // creation order, for deterministic paint order
+    std::shared_ptr<WindowSurface> surface;  // made by the drawing layer on first use
 };
 
 struct Config {
@@ -186,6 +194,8 @@ struct Config {
     bool virtual_clock = true;
     std::string host_root;                 // device folder on the host (empty: a fresh temporary one)
     std::string package_dir;               // host folder of the product package (install)
+    std::string image_dir;                 // the device image (empty: the repository's)
+    bool fresh = true;                     // lay the device folder out anew from the image
     std::function<void(const std::string&)> log_sink;  // receives each device log line
 };
 
@@ -226,6 +236,7 @@ public:
     std::vector<std::unique_ptr<Process>> processes;     // every process ever
     std::vector<Library> libraries;                      // every library ever loaded
     std::uintptr_t next_library_handle = 0x7A0000;
+    std::string module_dir;  // host folder of the loaded module copies, made on first use
     Process* find_process(DWORD id);
     DWORD next_thread_id = 100;
     DWORD next_process_id = 1;

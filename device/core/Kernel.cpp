@@ -104,7 +104,7 @@ DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId) {
 HANDLE CreateEvent(void*, BOOL manualReset, BOOL initialState, LPCWSTR) {
     Device& dev = Device::get();
     Lock lk(dev.mu);
-    auto obj = std::make_shared<KernelObject>(KernelObject{KernelObject::Kind::Event});
+    auto obj = std::make_shared<KernelObject>(KernelObject::Kind::Event);
     obj->manual_reset = manualReset != FALSE;
     obj->signaled = initialState != FALSE;
     return dev.add_handle(std::move(obj));

@@ -32,7 +32,9 @@ bool load_builtin(const std::u16string& path, ProgramImage* image, DWORD* error)
         *error = ce::ERROR_FILE_NOT_FOUND;
         return false;
     }
-    *image = ProgramImage{path, main, nullptr, ""};
+    *image = ProgramImage{};
+    image->path = path;
+    image->main = main;
     return true;
 }
 
@@ -111,7 +113,7 @@ Process* start_process(Device& dev, ProgramImage image, const std::u16string& cm
     p->instance = reinterpret_cast<ce::HINSTANCE>(static_cast<std::uintptr_t>(p->id) << 16);
     p->show = show;
     p->image = std::move(image);
-    p->object = std::make_shared<KernelObject>(KernelObject{KernelObject::Kind::Process});
+    p->object = std::make_shared<KernelObject>(KernelObject::Kind::Process);
     p->object->process = p;
     dev.processes.push_back(std::move(owned));
     p->main = dev.create_thread(p, process_main, p, narrow(file_name_of(p->path)));
@@ -233,7 +235,9 @@ BOOL ShellExecuteEx(SHELLEXECUTEINFO* info) {
         return FALSE;
     }
     Lock lk(dev.mu);
-    std::u16string args = info->lpParameters != nullptr ? info->lpParameters : u"";
+    std::u16string args = image.arguments;
+    if (info->lpParameters != nullptr && info->lpParameters[0] != 0)
+        args = args.empty() ? std::u16string(info->lpParameters) : args + u" " + info->lpParameters;
     Process* p = start_process(dev, std::move(image), args, info->nShow != 0 ? info->nShow : SW_SHOWNORMAL);
     info->hInstApp = reinterpret_cast<HINSTANCE>(static_cast<std::uintptr_t>(33));
     info->hProcess = (info->fMask & SEE_MASK_NOCLOSEPROCESS) ? dev.add_handle(p->object) : nullptr;
