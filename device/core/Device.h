@@ -268,6 +268,7 @@ public:
 
     // --- Input state (mu held) ---------------------------------------------
     bool touch_down = false;
+    bool swallow_release = false;  // a recognised hold takes the release of its touch
     ce::POINT last_touch;
 
     ce::HCURSOR cursor = nullptr;

@@ -32,8 +32,17 @@ void inject_touch(Touch kind, int x, int y) {
     ce::UINT msg = kind == Touch::Down ? ce::WM_LBUTTONDOWN
                    : kind == Touch::Move ? ce::WM_MOUSEMOVE
                                          : ce::WM_LBUTTONUP;
-    if (kind == Touch::Down) dev.touch_down = true;
-    if (kind == Touch::Up) dev.touch_down = false;
+    if (kind == Touch::Down) {
+        dev.touch_down = true;
+        dev.swallow_release = false;
+    }
+    if (kind == Touch::Up) {
+        dev.touch_down = false;
+        if (dev.swallow_release) {
+            dev.swallow_release = false;
+            return;
+        }
+    }
     ce::WPARAM buttons = kind != Touch::Up && dev.touch_down ? ce::MK_LBUTTON : 0;
     w->thread->posted.push_back(
         ce::MSG{w->handle, msg, buttons, l, static_cast<DWORD>(dev.now_ms()), dev.last_touch});

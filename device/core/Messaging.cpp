@@ -44,6 +44,10 @@ void unlink_sent(DeviceThread* t, SentMessage* target) {
     }
 }
 
+}  // namespace
+
+namespace device {
+
 // Runs one message sent to self by another thread, if any; mu held on entry
 // and on return.
 bool serve_one_sent(Device& dev, Lock& lk, DeviceThread* self) {
@@ -69,6 +73,10 @@ bool serve_one_sent(Device& dev, Lock& lk, DeviceThread* self) {
     reply(dev, sm, result);
     return true;
 }
+
+}  // namespace device
+
+namespace {
 
 std::uint64_t next_timer_due(const DeviceThread* t) {
     std::uint64_t due = kNoDeadline;

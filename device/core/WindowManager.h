@@ -24,6 +24,8 @@ void free_window_tree(Device& dev, Window* w);
 // Adds rect (client coordinates; null: all of it) to the window's update
 // region and wakes its thread for WM_PAINT.
 void invalidate_locked(Device& dev, Window* w, const ce::RECT* rect, bool erase);
+// Runs one message another thread sent to self, if any; mu held.
+bool serve_one_sent(Device& dev, Lock& lk, DeviceThread* self);
 // Sends WM_ACTIVATE to the old and the new active window; lock not held.
 void activate_window(HWND root, ce::WORD how);
 

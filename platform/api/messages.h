@@ -82,6 +82,13 @@ constexpr UINT VK_UP = 0x26;
 constexpr UINT VK_RIGHT = 0x27;
 constexpr UINT VK_DOWN = 0x28;
 
+// WM_NOTIFY's lParam points at a header that starts every notification.
+struct NMHDR {
+    HWND hwndFrom = nullptr;
+    UINT_PTR idFrom = 0;
+    UINT code = 0;
+};
+
 // WM_SETTINGCHANGE wParam after a rotation or resolution change.
 constexpr WPARAM SETTINGCHANGE_RESET = 0x3002;
 

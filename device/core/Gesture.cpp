@@ -1,0 +1,75 @@
+// The tap-and-hold recogniser.
+#include <cstdlib>
+
+#include "device/core/WindowManager.h"
+#include "platform/api/shell.h"
+
+using namespace device;
+
+namespace {
+
+constexpr DWORD kHoldDelayMs = 600;
+constexpr DWORD kLongHoldDelayMs = 1000;
+constexpr int kHoldRadiusPx = 5;
+
+enum class Seen { Nothing, Release, Moved };
+
+// Looks at the touch messages queued for the thread without taking them.
+Seen queued_touch(const DeviceThread* self, ce::POINT down) {
+    for (std::size_t i = 0; i < self->posted.size(); ++i) {
+        const ce::MSG& m = self->posted.at(i);
+        if (m.message == ce::WM_LBUTTONUP) return Seen::Release;
+        if (m.message == ce::WM_MOUSEMOVE &&
+            (std::abs(m.pt.x - down.x) > kHoldRadiusPx || std::abs(m.pt.y - down.y) > kHoldRadiusPx))
+            return Seen::Moved;
+    }
+    return Seen::Nothing;
+}
+
+}  // namespace
+
+namespace ce {
+
+DWORD SHRecognizeGesture(SHRGINFO* info) {
+    Device& dev = Device::get();
+    DeviceThread* self = require_self();
+    if (info == nullptr || info->cbSize < sizeof(SHRGINFO)) {
+        self->last_error = ERROR_INVALID_PARAMETER;
+        return 0;
+    }
+    HWND notify = nullptr;
+    POINT down;
+    {
+        Lock lk(dev.mu);
+        Window* w = dev.window_or_error(info->hwndClient, self);
+        if (w == nullptr) return 0;
+        POINT origin = client_origin(w);
+        down = POINT{origin.x + info->ptDown.x, origin.y + info->ptDown.y};
+        if (!dev.touch_down) return 0;  // the stylus is already up
+        notify = (info->dwFlags & SHRG_NOTIFYPARENT) && w->parent != nullptr ? w->parent->handle
+                                                                           : w->handle;
+        std::uint64_t deadline =
+            dev.now_ms() + ((info->dwFlags & SHRG_LONGDELAY) ? kLongHoldDelayMs : kHoldDelayMs);
+        // Messages sent to this thread are served while it waits, as in any
+        // modal loop; the touch messages stay queued for the window.
+        for (;;) {
+            dev.check_abort(self);
+            if (serve_one_sent(dev, lk, self)) continue;
+            if (queued_touch(self, down) != Seen::Nothing) return 0;
+            if (dev.now_ms() >= deadline) break;
+            dev.block(lk, self, Wait::Queue, deadline);
+        }
+        dev.swallow_release = true;
+    }
+    if (!(info->dwFlags & SHRG_RETURNCMD)) {
+        NMRGINFO nm;
+        nm.hdr.hwndFrom = info->hwndClient;
+        nm.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(info->hwndClient));
+        nm.hdr.code = GN_CONTEXTMENU;
+        nm.ptAction = down;
+        SendMessage(notify, WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm));
+    }
+    return GN_CONTEXTMENU;
+}
+
+}  // namespace ce
