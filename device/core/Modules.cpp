@@ -12,6 +12,25 @@ using namespace device;
 
 namespace device {
 
+namespace {
+
+struct BuiltinResources {
+    std::u16string path;
+    ce::MODULE_RESOURCES_PROC resources;
+};
+
+std::vector<BuiltinResources>& builtin_resources() {
+    static std::vector<BuiltinResources> list;
+    return list;
+}
+
+}  // namespace
+
+bool register_builtin_resources(const std::u16string& path, ce::MODULE_RESOURCES_PROC resources) {
+    builtin_resources().push_back(BuiltinResources{path, resources});
+    return true;
+}
+
 // Unloads every module copy once no device thread is left to run its code.
 void unload_modules(Device& dev) {
     auto unload = [](ProgramImage& image) {
@@ -125,6 +144,47 @@ DWORD GetModuleFileName(HMODULE module, LPWSTR buffer, DWORD size) {
     std::copy_n(path.data(), n, buffer);
     buffer[n] = 0;
     if (n < path.size()) self->last_error = ERROR_INSUFFICIENT_BUFFER;
+    return n;
+}
+
+const void* LoadResourceData(HINSTANCE instance, UINT type, UINT id, DWORD* size) {
+    Device& dev = Device::get();
+    DeviceThread* self = require_self();
+    MODULE_RESOURCES_PROC table = nullptr;
+    {
+        Lock lk(dev.mu);
+        const ProgramImage* image = nullptr;
+        std::u16string path;
+        for (auto& p : dev.processes)
+            if (p->instance == instance) image = &p->image, path = p->path;
+        for (auto& lib : dev.libraries)
+            if (lib.handle == instance) image = &lib.image, path = lib.path;
+        if (image != nullptr && image->library != nullptr)
+            table = reinterpret_cast<MODULE_RESOURCES_PROC>(dlsym(image->library, "ModuleResources"));
+        else if (image != nullptr)
+            for (auto& b : builtin_resources())
+                if (equal_ignore_case(b.path, path)) table = b.resources;
+    }
+    if (table != nullptr) {
+        DWORD count = 0;
+        const RESOURCE_ENTRY* entries = table(&count);
+        for (DWORD i = 0; i < count; ++i) {
+            if (entries[i].type != type || entries[i].id != id) continue;
+            if (size != nullptr) *size = entries[i].size;
+            return entries[i].data;
+        }
+    }
+    self->last_error = ERROR_FILE_NOT_FOUND;
+    return nullptr;
+}
+
+int LoadString(HINSTANCE instance, UINT id, LPWSTR buffer, int maxCount) {
+    auto text = static_cast<LPCWSTR>(LoadResourceData(instance, RT_STRING, id, nullptr));
+    if (text == nullptr || buffer == nullptr || maxCount <= 0) return 0;
+    std::u16string_view s(text);
+    int n = static_cast<int>(std::min<std::size_t>(s.size(), static_cast<std::size_t>(maxCount - 1)));
+    std::copy_n(s.data(), n, buffer);
+    buffer[n] = 0;
     return n;
 }
 

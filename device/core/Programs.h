@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "device/core/Device.h"
+#include "platform/api/resources.h"
 
 namespace device {
 
@@ -14,6 +15,9 @@ namespace device {
 bool register_builtin_program(const std::u16string& path, ProgramMain main);
 // The device's own program at that path (letter case ignored), or null.
 ProgramMain find_builtin_program(const std::u16string& path);
+
+// Registers the resources of one of the device's own programs.
+bool register_builtin_resources(const std::u16string& path, ce::MODULE_RESOURCES_PROC resources);
 
 // Finds the program at a device path and prepares it for one process. The
 // default finds only the device's own programs; the shell puts in one that

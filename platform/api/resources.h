@@ -1,0 +1,45 @@
+// Resources of program modules: strings, menu bars, bitmaps, icons, dialogs.
+#pragma once
+
+#include "platform/api/types.h"
+
+namespace ce {
+
+constexpr UINT RT_BITMAP = 2;
+constexpr UINT RT_ICON = 3;
+constexpr UINT RT_DIALOG = 5;
+constexpr UINT RT_STRING = 6;
+constexpr UINT RT_MENUBAR = 0x6D00;  // a menu bar's two soft keys (MENUBAR_TEMPLATE)
+
+struct RESOURCE_ENTRY {
+    UINT type;
+    UINT id;
+    const void* data;
+    DWORD size;
+};
+
+// A program module publishes its resources by exporting a function of this
+// type under the name "ModuleResources"; the device's own programs register
+// theirs with the device.
+using MODULE_RESOURCES_PROC = const RESOURCE_ENTRY* (*)(DWORD* count);
+
+// A soft key of a menu bar: its text and the command it sends to the owner.
+// A key whose command is 0 and whose items are set opens a popup of them.
+struct SOFTKEY_TEMPLATE {
+    LPCWSTR text;
+    UINT command;
+};
+
+struct MENUBAR_TEMPLATE {
+    SOFTKEY_TEMPLATE left;
+    SOFTKEY_TEMPLATE right;
+};
+
+// The data of a resource of the module behind an instance (a process's
+// instance handle, or a library from LoadLibrary); null when there is none.
+const void* LoadResourceData(HINSTANCE instance, UINT type, UINT id, DWORD* size);
+// Copies a string resource (RT_STRING data is a zero-terminated UTF-16 text);
+// returns its length, 0 when there is none.
+int LoadString(HINSTANCE instance, UINT id, LPWSTR buffer, int maxCount);
+
+}  // namespace ce
