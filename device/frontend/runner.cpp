@@ -59,6 +59,8 @@ public:
         config.screen_width = static_cast<int>(width_);
         config.screen_height = static_cast<int>(height_);
         config.virtual_clock = true;
+        // The device folder stays after the run, for a look at what the programs wrote.
+        config.host_root = (std::filesystem::path(options_.out_dir) / "device").string();
         config.log_sink = [this](const std::string& line) { emit_(line); };
         Device::boot(config);
         for (const Command& cmd : script.commands) {

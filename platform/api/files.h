@@ -1,7 +1,8 @@
 // Files and folders of the device.
 //
 // Paths are device paths ("\Program Files\Zemrick\Zemrick.cfg"): backslashes
-// (forward slashes are accepted too), letter case ignored, no drive letters,
+// (forward slashes are accepted too, except a leading one, which would be a
+// host path), letter case ignored, no drive letters,
 // no "." or ".." components; a path without a leading backslash is taken from
 // "\" because the device has no current directory. Every function may be
 // called from any device thread; every failure sets the calling thread's last

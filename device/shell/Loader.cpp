@@ -1,0 +1,116 @@
+#include "device/shell/Loader.h"
+
+#include <dlfcn.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "device/core/Programs.h"
+#include "device/storage/FileSystem.h"
+#include "device/storage/Shortcut.h"
+#include "device/storage/Storage.h"
+#include "platform/api/modules.h"
+
+namespace device {
+namespace {
+
+constexpr int kMaxShortcutDepth = 4;
+
+bool ends_with_ignore_case(const std::u16string& s, const std::u16string& tail) {
+    return s.size() >= tail.size() && equal_ignore_case(s.substr(s.size() - tail.size()), tail);
+}
+
+// Each process gets its own copy of the module file, so the dynamic loader
+// gives it its own data.
+bool load_module_copy(const std::string& bytes, ProgramImage* image, DWORD* error) {
+    std::string dir;
+    {
+        Device& dev = Device::get();
+        Lock lk(dev.mu);
+        if (dev.module_dir.empty()) {
+            std::string pattern = (std::filesystem::temp_directory_path() / "pocketsim-modules-XXXXXX").string();
+            if (::mkdtemp(pattern.data()) == nullptr) {
+                *error = ce::ERROR_NOT_ENOUGH_MEMORY;
+                return false;
+            }
+            dev.module_dir = pattern;
+        }
+        dir = dev.module_dir;
+    }
+    std::string copy = dir + "/module-XXXXXX.so";
+    int fd = ::mkstemps(copy.data(), 3);
+    if (fd < 0) {
+        *error = ce::ERROR_NOT_ENOUGH_MEMORY;
+        return false;
+    }
+    std::FILE* out = ::fdopen(fd, "wb");
+    bool written = out != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    if (out != nullptr) std::fclose(out);
+    void* library = written ? dlopen(copy.c_str(), RTLD_NOW | RTLD_LOCAL) : nullptr;
+    if (library == nullptr) {
+        if (written) std::fprintf(stderr, "device: cannot load a module: %s\n", dlerror());
+        std::remove(copy.c_str());
+        *error = ce::ERROR_BAD_EXE_FORMAT;
+        return false;
+    }
+    image->library = library;
+    image->host_copy = copy;
+    image->main = reinterpret_cast<ProgramMain>(dlsym(library, "WinMain"));
+    return true;
+}
+
+bool load(const std::u16string& path, ProgramImage* image, DWORD* error, int depth) {
+    StorageLease lease;
+    FileSystem* fs = lease.fs();
+    if (fs == nullptr) {
+        *error = ce::ERROR_NOT_SUPPORTED;
+        return false;
+    }
+    ce::DWORD attributes = 0;
+    if (ce::DWORD e = fs->GetAttributes(path, &attributes); e != ce::ERROR_SUCCESS) {
+        *error = e == ce::ERROR_PATH_NOT_FOUND ? ce::ERROR_FILE_NOT_FOUND : e;
+        return false;
+    }
+    if (attributes & 0x10) {
+        *error = ce::ERROR_ACCESS_DENIED;
+        return false;
+    }
+    std::string bytes;
+    if (ce::DWORD e = fs->ReadWholeFile(path, &bytes); e != ce::ERROR_SUCCESS) {
+        *error = e;
+        return false;
+    }
+    image->path = path;
+    if (ends_with_ignore_case(path, u".lnk")) {
+        std::optional<std::u16string> command = ParseShortcut(bytes);
+        if (!command || depth >= kMaxShortcutDepth) {
+            *error = ce::ERROR_BAD_EXE_FORMAT;
+            return false;
+        }
+        CommandLine parts = SplitCommandLine(*command);
+        if (!load(parts.target, image, error, depth + 1)) return false;
+        if (!parts.arguments.empty())
+            image->arguments = image->arguments.empty() ? parts.arguments
+                                                        : parts.arguments + u" " + image->arguments;
+        return true;
+    }
+    if (bytes.size() >= 4 && bytes.compare(0, 4, "\x7F" "ELF") == 0)
+        return load_module_copy(bytes, image, error);
+    if (bytes.rfind("device-program", 0) == 0) {
+        image->main = find_builtin_program(path);
+        if (image->main != nullptr) return true;
+    }
+    *error = ce::ERROR_BAD_EXE_FORMAT;
+    return false;
+}
+
+}  // namespace
+
+bool load_program_file(const std::u16string& path, ProgramImage* image, DWORD* error) {
+    *image = ProgramImage{};
+    return load(path, image, error, 0);
+}
+
+}  // namespace device
