@@ -9,6 +9,10 @@
 #include "device/core/Input.h"
 #include "device/core/Programs.h"
 #include "device/core/WindowManager.h"
+#include "device/installer/Installer.h"
+#include "device/storage/FileSystem.h"
+#include "device/storage/Registry.h"
+#include "device/storage/Storage.h"
 #include "platform/api/shell.h"
 #include "platform/api/text.h"
 #include "platform/api/threads.h"
@@ -26,7 +30,8 @@ const std::set<std::string>& supported() {
     static const std::set<std::string> verbs = {
         "screen", "launch",  "activate", "wait", "down",
         "move",   "up",      "tap",      "hold", "stroke",
-        "key",    "windows", "expect foreground", "expect window", "expect process"};
+        "key",    "windows", "expect foreground", "expect window", "expect process",
+        "install", "uninstall", "write", "reg", "expect file", "expect reg"};
     return verbs;
 }
 
@@ -163,7 +168,96 @@ private:
             expect_window(cmd);
         } else if (verb == "expect process") {
             expect_process(cmd);
+        } else if (verb == "install") {
+            if (std::string error = device::install_package(ZEM_PACKAGE_DIR); !error.empty())
+                fail(cmd, "the product package installs", error);
+        } else if (verb == "uninstall") {
+            if (std::string error = device::uninstall_package(u"Zemrick"); !error.empty())
+                fail(cmd, "the product package is removed", error);
+        } else if (verb == "write") {
+            device::StorageLease lease;
+            if (lease.fs() == nullptr ||
+                lease.fs()->WriteWholeFile(ce::AnsiToWide(cmd.words[1].text), cmd.words[2].text, true) != 0)
+                fail(cmd, "the file is written", "the device refused the path");
+        } else if (verb == "reg") {
+            set_registry(cmd);
+        } else if (verb == "expect file") {
+            expect_file(cmd);
+        } else if (verb == "expect reg") {
+            expect_registry(cmd);
+        } else if (v.quoted) {
+            result = lease.registry()->SetValue(key, name, device::RegValue::String(ce::AnsiToWide(v.text)));
+        } else {
+            result = lease.registry()->SetValue(key, name, device::RegValue::Dword(static_cast<ce::DWORD>(num(cmd, 3))));
         }
+        if (result != ce::ERROR_SUCCESS) fail(cmd, "the value is set", "error " + std::to_string(result));
+    }
+
+    static std::string hex_of(const std::string& bytes) {
+        std::string out;
+        char b[4];
+        for (unsigned char c : bytes) {
+            std::snprintf(b, sizeof b, "%s%02X", out.empty() ? "" : " ", c);
+            out += b;
+        }
+        return out;
+    }
+
+    static std::string quote(const std::string& text) {
+        std::string out = "\"";
+        for (char c : text) {
+            switch (c) {
+                case '\n': out += "\\n"; break;
+                case '\r': out += "\\r"; break;
+                case '\t': out += "\\t"; break;
+                case '"': out += "\\\""; break;
+                case '\\': out += "\\\\"; break;
+                default: out += c;
+            }
+        }
+        return out + "\"";
+    }
+
+    void expect_file(const Command& cmd) {
+        device::StorageLease lease;
+        std::string bytes;
+        bool present = lease.fs() != nullptr &&
+                       lease.fs()->ReadWholeFile(ce::AnsiToWide(cmd.words[2].text), &bytes) == ce::ERROR_SUCCESS;
+        const std::string& how = cmd.words[3].text;
+        if (how == "absent") {
+            if (present) fail(cmd, "no such file", "a file of " + std::to_string(bytes.size()) + " bytes");
+            return;
+        }
+        if (!present) {
+            fail(cmd, "the file", "no such file");
+            return;
+        }
+        if (how == "bytes") {
+            std::string want;
+            for (std::size_t i = 4; i < cmd.words.size(); ++i)
+                want += static_cast<char>(std::stoi(cmd.words[i].text, nullptr, 16));
+            if (bytes != want) fail(cmd, hex_of(want), hex_of(bytes));
+        } else if (how == "text") {
+            if (bytes != cmd.words[4].text) fail(cmd, quote(cmd.words[4].text), quote(bytes));
+        } else if (bytes.find(cmd.words[4].text) == std::string::npos) {
+            fail(cmd, "text holding " + quote(cmd.words[4].text), quote(bytes));
+        }
+    }
+
+    void expect_registry(const Command& cmd) {
+        device::StorageLease lease;
+        auto value = lease.registry()->GetValue(ce::AnsiToWide(cmd.words[2].text), ce::AnsiToWide(cmd.words[3].text));
+        const scenario::Word& want = cmd.words[4];
+        auto describe = [](const std::optional<device::RegValue>& v) -> std::string {
+            if (!v) return "absent";
+            if (auto n = v->AsDword()) return std::to_string(*n);
+            if (auto s = v->AsString()) return quote(device::narrow(*s));
+            return "a value of type " + std::to_string(v->type);
+        };
+        std::string expected = !want.quoted && want.text == "absent" ? "absent"
+                               : want.quoted                        ? quote(want.text)
+                                                                    : std::to_string(static_cast<ce::DWORD>(num(cmd, 4)));
+        if (describe(value) != expected) fail(cmd, expected, describe(value));
     }
 
     // N moves spread evenly over MS: move i happens at MS*i/N towards the end point.

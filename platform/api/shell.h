@@ -1,6 +1,7 @@
 // The shell's execute operation.
 #pragma once
 
+#include "platform/api/messages.h"
 #include "platform/api/types.h"
 
 namespace ce {

@@ -3,3 +3,4 @@
 zem_fuzz(fuzz_registry pocketdevice)
 zem_fuzz(fuzz_shortcut pocketdevice)
 zem_fuzz(fuzz_manifest pocketdevice)
+zem_fuzz(fuzz_settings engine_code pocketdevice)
