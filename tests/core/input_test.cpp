@@ -30,15 +30,15 @@ TEST_F(DeviceTest, TapOnABackgroundWindowClickActivatesItBeforeTheTouch) {
     HWND a = spawn_window(u"A", WS_VISIBLE, RECT{0, 0, 120, 320});
     HWND b = spawn_window(u"B", WS_VISIBLE, RECT{120, 0, 240, 320});
     records().clear();
-    inject_touch(Touch::Down, 10, 20);
+    inject_touch(Touch::Down, 10, 120);
     settle();
-    inject_touch(Touch::Up, 10, 20);
+    inject_touch(Touch::Up, 10, 120);
     settle();
     const std::vector<Record> expected = {
         {b, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(a)},
         {a, WM_ACTIVATE, WA_CLICKACTIVE, reinterpret_cast<LPARAM>(b)},
-        {a, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 20)},
-        {a, WM_LBUTTONUP, 0, MAKELPARAM(10, 20)},
+        {a, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 120)},
+        {a, WM_LBUTTONUP, 0, MAKELPARAM(10, 120)},
     };
     EXPECT_EQ(recorded({WM_ACTIVATE, WM_LBUTTONDOWN, WM_LBUTTONUP}), expected);
 }

@@ -17,6 +17,15 @@ BOOL collect(HWND hwnd, LPARAM param) {
     return TRUE;
 }
 
+// The shell's topmost bars, when the device has them, stay in front of every program.
+std::vector<HWND> with_shell_bars(std::vector<HWND> programs) {
+    std::vector<HWND> out;
+    for (const char16_t* bar : {u"MS_SIPBUTTON", u"HHTaskBar"})  // the later one is on top
+        if (HWND h = FindWindow(bar, nullptr)) out.push_back(h);
+    out.insert(out.end(), programs.begin(), programs.end());
+    return out;
+}
+
 TEST_F(DeviceTest, TopLevelWalkIsZOrderTopmostFirstHiddenIncluded) {
     HWND desktop = GetDesktopWindow();
     ASSERT_NE(desktop, nullptr);
@@ -24,7 +33,7 @@ TEST_F(DeviceTest, TopLevelWalkIsZOrderTopmostFirstHiddenIncluded) {
     HWND b = spawn_window(u"B");
     HWND hidden = spawn_window(u"H", 0);
     HWND c = spawn_window(u"C");
-    std::vector<HWND> expected = {c, hidden, b, a, desktop};
+    std::vector<HWND> expected = with_shell_bars({c, hidden, b, a, desktop});
     EXPECT_EQ(walk(GetWindow(desktop, GW_HWNDFIRST)), expected);
     EXPECT_EQ(GetWindow(a, GW_HWNDLAST), desktop);
     std::vector<HWND> enumerated;
@@ -33,7 +42,7 @@ TEST_F(DeviceTest, TopLevelWalkIsZOrderTopmostFirstHiddenIncluded) {
 
     ASSERT_TRUE(SetForegroundWindow(a));
     settle();
-    expected = {a, c, hidden, b, desktop};
+    expected = with_shell_bars({a, c, hidden, b, desktop});
     EXPECT_EQ(walk(GetWindow(desktop, GW_HWNDFIRST)), expected);
     EXPECT_EQ(GetWindow(c, GW_HWNDPREV), a);
     EXPECT_EQ(GetForegroundWindow(), a);
@@ -94,7 +103,7 @@ TEST_F(DeviceTest, HitTestFindsTheDeepestVisibleEnabledWindow) {
         {{60, 60}, panel},   // button ends at 55
         {{82, 82}, panel},   // the hidden child is not hit
         {{200, 200}, top},
-        {{5, 5}, GetDesktopWindow()},
+        {{5, 300}, GetDesktopWindow()},
     };
     for (const Case& c : cases) EXPECT_EQ(WindowFromPoint(c.pt), c.expected) << c.pt.x << "," << c.pt.y;
     EnableWindow(button, FALSE);
