@@ -3,6 +3,7 @@
 // bottom-most top-level window.
 #include "device/core/Programs.h"
 #include "device/core/Services.h"
+#include "platform/api/gdi.h"
 #include "platform/api/shell.h"
 #include "platform/api/threads.h"
 #include "platform/api/window.h"
@@ -19,6 +20,8 @@ LRESULT desktop_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 int shell_main(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
     WNDCLASS wc;
     wc.lpfnWndProc = desktop_proc;
+    // The default painting fills the desktop with the background colour.
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BACKGROUND + 1);
     wc.hInstance = instance;
     wc.lpszClassName = u"DesktopExplorerWindow";
     RegisterClass(&wc);
@@ -31,6 +34,7 @@ int shell_main(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
         Lock lk(dev.mu);
         dev.desktop = dev.window(desktop);
     }
+    if (ShellExtension extend = shell_extension()) extend(instance, desktop);
     MSG msg;
     while (GetMessage(&msg, nullptr, 0, 0)) {
         TranslateMessage(&msg);

@@ -84,6 +84,14 @@ LRESULT test_window_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_DESTROY:
             PostQuitMessage(0);
             return 0;
+        case WM_SETTINGCHANGE:
+            // Like any program of the device, it fills the work area again after a turn.
+            if (wParam == SETTINGCHANGE_RESET) {
+                RECT area;
+                SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);
+                MoveWindow(hwnd, area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
+            }
+            return 0;
         default:
             return DefWindowProc(hwnd, msg, wParam, lParam);
     }

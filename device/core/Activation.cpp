@@ -26,6 +26,12 @@ void activate_window(HWND hwnd, ce::WORD how) {
         }
         dev.active = r;
         root = r != nullptr ? r->handle : nullptr;
+        if (Window* watcher = dev.window(dev.foreground_watcher)) {
+            watcher->thread->posted.push_back(ce::MSG{watcher->handle, dev.foreground_message,
+                                                      reinterpret_cast<ce::WPARAM>(root), 0,
+                                                      static_cast<DWORD>(dev.now_ms()), dev.last_touch});
+            if (watcher->thread->wait == Wait::Queue) dev.wake(watcher->thread);
+        }
     }
     if (old_active != nullptr)
         ce::SendMessage(old_active, ce::WM_ACTIVATE, ce::MAKEWPARAM(ce::WA_INACTIVE, 0),

@@ -273,6 +273,10 @@ public:
 
     ce::HCURSOR cursor = nullptr;
 
+    // The shell's task bar hears of every change of the foreground window.
+    HWND foreground_watcher = nullptr;
+    UINT foreground_message = 0;
+
 private:
     void run_next();
     void clock_thread_main();

@@ -66,3 +66,20 @@ void inject_key(ce::UINT vk) {
 }
 
 }  // namespace device
+
+namespace device {
+
+void rotate_screen() {
+    Device& dev = Device::get();
+    require_self();
+    std::vector<HWND> toplevels;
+    {
+        Lock lk(dev.mu);
+        std::swap(dev.config.screen_width, dev.config.screen_height);
+        dev.work_area = ce::RECT{0, 0, dev.config.screen_width, dev.config.screen_height};
+        for (Window* w : dev.toplevels) toplevels.push_back(w->handle);
+    }
+    for (HWND h : toplevels) ce::SendMessage(h, ce::WM_SETTINGCHANGE, ce::SETTINGCHANGE_RESET, 0);
+}
+
+}  // namespace device

@@ -3,8 +3,18 @@
 #include <algorithm>
 
 #include "device/core/WindowManager.h"
+#include "platform/api/gdi.h"
 
 using namespace device;
+
+namespace device {
+
+// The drawing layer sets these when the device has one; the core alone has
+// no pixels, so its default WM_PAINT only validates and it erases nothing.
+void (*default_paint)(HWND hwnd) = nullptr;
+bool (*fill_background)(ce::HDC hdc, const ce::RECT& client, ce::HBRUSH brush) = nullptr;
+
+}  // namespace device
 
 namespace {
 
@@ -382,7 +392,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     Device& dev = Device::get();
     switch (msg) {
         case WM_PAINT:
-            ValidateRect(hwnd, nullptr);
+            if (default_paint != nullptr) default_paint(hwnd);
+            else ValidateRect(hwnd, nullptr);
             return 0;
         case WM_CLOSE:
             DestroyWindow(hwnd);
@@ -413,8 +424,17 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             Window* w = dev.window(hwnd);
             return w != nullptr ? static_cast<LRESULT>(w->title.size()) : 0;
         }
-        case WM_ERASEBKGND:
-            return 1;
+        case WM_ERASEBKGND: {
+            // The class's background brush (or COLOR_ index + 1) fills the client area.
+            HBRUSH brush = nullptr;
+            {
+                Lock lk(dev.mu);
+                if (Window* w = dev.window(hwnd)) brush = w->cls->wc.hbrBackground;
+            }
+            RECT client;
+            if (brush == nullptr || fill_background == nullptr || !GetClientRect(hwnd, &client)) return 0;
+            return fill_background(reinterpret_cast<HDC>(wParam), client, brush) ? 1 : 0;
+        }
         default:
             return 0;
     }

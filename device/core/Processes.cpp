@@ -85,6 +85,17 @@ std::string module_of_proc(ce::WNDPROC proc) {
     return "device";
 }
 
+namespace {
+std::atomic<ShellExtension> g_shell_extension{nullptr};
+}
+
+bool set_shell_extension(ShellExtension extension) {
+    g_shell_extension = extension;
+    return true;
+}
+
+ShellExtension shell_extension() { return g_shell_extension.load(); }
+
 bool register_builtin_program(const std::u16string& path, ProgramMain main) {
     builtins().push_back(Builtin{path, main});
     return true;

@@ -19,6 +19,12 @@ ProgramMain find_builtin_program(const std::u16string& path);
 // Registers the resources of one of the device's own programs.
 bool register_builtin_resources(const std::u16string& path, ce::MODULE_RESOURCES_PROC resources);
 
+// The shell's windows beyond the desktop (task bar, input-panel button), when
+// the device has them: made on the shell's thread once the desktop exists.
+using ShellExtension = void (*)(ce::HINSTANCE instance, ce::HWND desktop);
+bool set_shell_extension(ShellExtension extension);
+ShellExtension shell_extension();
+
 // Finds the program at a device path and prepares it for one process. The
 // default finds only the device's own programs; the shell puts in one that
 // reads program files. Called without mu held.

@@ -9,7 +9,9 @@
 #include "device/core/Input.h"
 #include "device/core/Programs.h"
 #include "device/core/WindowManager.h"
+#include "device/gdi/Compositor.h"
 #include "device/installer/Installer.h"
+#include "device/shell/PopupMenu.h"
 #include "device/storage/FileSystem.h"
 #include "device/storage/Registry.h"
 #include "device/storage/Storage.h"
@@ -31,7 +33,8 @@ const std::set<std::string>& supported() {
         "screen", "launch",  "activate", "wait", "down",
         "move",   "up",      "tap",      "hold", "stroke",
         "key",    "windows", "expect foreground", "expect window", "expect process",
-        "install", "uninstall", "write", "reg", "expect file", "expect reg"};
+        "install", "uninstall", "write", "reg", "expect file", "expect reg", "shot",
+        "choose", "expect menu", "rotate", "expect proc"};
     return verbs;
 }
 
@@ -185,6 +188,101 @@ private:
             expect_file(cmd);
         } else if (verb == "expect reg") {
             expect_registry(cmd);
+        } else if (verb == "choose") {
+            choose(cmd);
+        } else if (verb == "expect menu") {
+            expect_menu(cmd);
+        } else if (verb == "rotate") {
+            device::rotate_screen();
+        } else if (verb == "expect proc") {
+            expect_proc(cmd);
+        } else if (verb == "shot") {
+            std::string path = (std::filesystem::path(options_.out_dir) / (cmd.words[1].text + ".png")).string();
+            if (!device::write_screenshot(path)) fail(cmd, "the screen written to " + path, "it could not be written");
+        }
+    }
+
+    void choose(const Command& cmd) {
+        std::vector<device::OpenMenuItem> items;
+        if (!device::open_menu_items(&items)) {
+            fail(cmd, "an open menu", "no menu is open");
+            return;
+        }
+        for (const device::OpenMenuItem& item : items) {
+            if (device::narrow(item.text) != cmd.words[1].text || item.text == u"-") continue;
+            long long x = (item.rect.left + item.rect.right) / 2, y = (item.rect.top + item.rect.bottom) / 2;
+            touch(device::Touch::Down, x, y);
+            touch(device::Touch::Up, x, y);
+            return;
+        }
+        fail(cmd, "an item \"" + cmd.words[1].text + "\"", menu_text(items));
+    }
+
+    static std::string menu_text(const std::vector<device::OpenMenuItem>& items) {
+        std::string out;
+        for (const device::OpenMenuItem& item : items) out += (out.empty() ? "\"" : " \"") + device::narrow(item.text) + "\"";
+        return out.empty() ? "an empty menu" : out;
+    }
+
+    void expect_menu(const Command& cmd) {
+        std::vector<device::OpenMenuItem> items;
+        std::vector<device::OpenMenuItem> want;
+        for (std::size_t i = 2; i < cmd.words.size(); ++i)
+            want.push_back(device::OpenMenuItem{ce::AnsiToWide(cmd.words[i].text), {}});
+        if (!device::open_menu_items(&items)) {
+            fail(cmd, menu_text(want), "no menu is open");
+            return;
+        }
+        if (menu_text(items) != menu_text(want)) fail(cmd, menu_text(want), menu_text(items));
+    }
+
+    // The window a CLASS names: the shell's own bars and desktop by class, the
+    // menu bar of the foreground program, else the first window of the class
+    // in the foreground window's tree, depth first.
+    static ce::HWND find_named(const std::string& cls, const std::string* title) {
+        std::u16string wanted = ce::AnsiToWide(cls);
+        for (const char16_t* shell : {u"HHTaskBar", u"MS_SIPBUTTON", u"DesktopExplorerWindow"})
+            if (device::equal_ignore_case(wanted, shell)) return ce::FindWindow(shell, nullptr);
+        ce::HWND fg = ce::GetForegroundWindow();
+        if (fg == nullptr) return nullptr;
+        if (device::equal_ignore_case(wanted, u"menu_worker")) return ce::SHFindMenuBar(fg);
+        device::Device& dev = device::Device::get();
+        device::Lock lk(dev.mu);
+        std::vector<device::Window*> stack{dev.window(fg)};
+        while (!stack.empty()) {
+            device::Window* w = stack.back();
+            stack.pop_back();
+            if (w == nullptr) continue;
+            if (device::equal_ignore_case(w->cls->name, wanted) &&
+                (title == nullptr || device::equal_ignore_case(w->title, ce::AnsiToWide(*title))))
+                return w->handle;
+            for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) stack.push_back(*it);
+        }
+        return nullptr;
+    }
+
+    void expect_proc(const Command& cmd) {
+        bool titled = cmd.words.size() == 5;
+        const std::string* title = titled ? &cmd.words[3].text : nullptr;
+        const std::string& module = cmd.words.back().text;
+        ce::HWND hwnd = find_named(cmd.words[2].text, title);
+        if (hwnd == nullptr) {
+            fail(cmd, module, "no window " + cmd.words[2].text + " in the foreground program");
+            return;
+        }
+        std::string found = device::module_of_proc(reinterpret_cast<ce::WNDPROC>(ce::GetWindowLong(hwnd, ce::GWL_WNDPROC)));
+        if (!device::equal_ignore_case(ce::AnsiToWide(found), ce::AnsiToWide(module))) fail(cmd, module, found);
+    }
+
+    void set_registry(const Command& cmd) {
+        device::StorageLease lease;
+        std::u16string key = ce::AnsiToWide(cmd.words[1].text);
+        std::u16string name = ce::AnsiToWide(cmd.words[2].text);
+        const scenario::Word& v = cmd.words[3];
+        ce::LONG result;
+        if (!v.quoted && v.text == "delete") {
+            result = lease.registry()->DeleteValue(key, name);
+            if (result == ce::ERROR_FILE_NOT_FOUND) result = ce::ERROR_SUCCESS;
         } else if (v.quoted) {
             result = lease.registry()->SetValue(key, name, device::RegValue::String(ce::AnsiToWide(v.text)));
         } else {

@@ -58,3 +58,85 @@ struct NMRGINFO {
 DWORD SHRecognizeGesture(SHRGINFO* info);
 
 }  // namespace ce
+
+namespace ce {
+
+// --- Menu bars -------------------------------------------------------------
+
+constexpr DWORD SHCMBF_EMPTYBAR = 0x0001;
+constexpr DWORD SHCMBF_HIDDEN = 0x0002;
+constexpr DWORD SHCMBF_HIDESIPBUTTON = 0x0004;
+constexpr DWORD SHCMBF_COLORBK = 0x0008;
+
+struct SHMENUBARINFO {
+    DWORD cbSize = sizeof(SHMENUBARINFO);
+    HWND hwndParent = nullptr;
+    DWORD dwFlags = 0;
+    UINT nToolBarId = 0;       // the RT_MENUBAR resource with the two soft keys
+    HINSTANCE hInstRes = nullptr;
+    int nBmpId = 0;
+    int cBmpImages = 0;
+    HWND hwndMB = nullptr;     // receives the menu bar
+    COLORREF clrBk = 0;
+};
+
+// Makes the menu bar of a top-level window: a window of class "menu_worker"
+// across the bottom of the screen, owned by hwndParent, whose soft keys send
+// WM_COMMAND to it. The parent is shortened so that the bar does not cover it.
+// Call on the parent's thread.
+BOOL SHCreateMenuBar(SHMENUBARINFO* info);
+// The menu bar of a window, or 0.
+HWND SHFindMenuBar(HWND hwnd);
+
+// --- Full screen -------------------------------------------------------------
+
+constexpr DWORD SHFS_SHOWTASKBAR = 0x0001;
+constexpr DWORD SHFS_HIDETASKBAR = 0x0002;
+constexpr DWORD SHFS_SHOWSIPBUTTON = 0x0004;
+constexpr DWORD SHFS_HIDESIPBUTTON = 0x0008;
+constexpr DWORD SHFS_SHOWSTARTICON = 0x0010;
+constexpr DWORD SHFS_HIDESTARTICON = 0x0020;
+
+// What the shell shows while this window is in front: the task bar, the
+// input-panel button, the start icon. Takes effect at once when it is in front.
+BOOL SHFullScreen(HWND hwnd, DWORD state);
+
+// --- Folders, shortcuts, file information ------------------------------------
+
+constexpr int CSIDL_PROGRAMS = 0x0002;
+constexpr int CSIDL_PERSONAL = 0x0005;
+constexpr int CSIDL_STARTMENU = 0x000B;
+constexpr int CSIDL_WINDOWS = 0x0024;
+constexpr int CSIDL_PROGRAM_FILES = 0x0026;
+
+// The device path of a special folder (buffer of MAX_PATH characters); with
+// create, a missing folder is made. FALSE when it is missing or unknown.
+BOOL SHGetSpecialFolderPath(HWND owner, LPWSTR path, int csidl, BOOL create);
+// The command line a shortcut file holds, trimmed. FALSE for a file that is
+// missing or not a shortcut.
+BOOL SHGetShortcutTarget(LPCWSTR shortcut, LPWSTR target, int maxCount);
+
+constexpr UINT SHGFI_LARGEICON = 0x0000;
+constexpr UINT SHGFI_SMALLICON = 0x0001;
+constexpr UINT SHGFI_USEFILEATTRIBUTES = 0x0010;
+constexpr UINT SHGFI_ICON = 0x0100;
+constexpr UINT SHGFI_DISPLAYNAME = 0x0200;
+constexpr UINT SHGFI_TYPENAME = 0x0400;
+constexpr UINT SHGFI_ATTRIBUTES = 0x0800;
+constexpr UINT SHGFI_SYSICONINDEX = 0x4000;
+
+struct SHFILEINFO {
+    HICON hIcon = nullptr;
+    int iIcon = 0;
+    DWORD dwAttributes = 0;
+    WCHAR szDisplayName[260] = {};
+    WCHAR szTypeName[80] = {};
+};
+
+// Information about a device path: its type name ("Folder", "System Folder",
+// "Removable Storage", "Application", "TXT File" ...), display name, icon
+// (a new icon the caller destroys) or index in the system image list. With
+// SHGFI_SYSICONINDEX answers the system image list, else nonzero on success.
+UINT_PTR SHGetFileInfo(LPCWSTR path, DWORD attributes, SHFILEINFO* info, UINT size, UINT flags);
+
+}  // namespace ce

@@ -60,16 +60,17 @@ TEST(ScenarioRunner, AFailedExpectationNamesLineExpectedAndFound) {
 
 TEST(ScenarioRunner, UnsupportedCommandsStopTheRunBeforeAnythingHappens) {
     Outcome out = run("launch \\Windows\\testwin.exe \"Alpha\"\n"
-                      "shot first\n");
+                      "expect selection SysListView32 = 0\n");
     EXPECT_EQ(out.status, 2);
-    EXPECT_NE(out.log.find("t.scn:2: 'shot' is not supported yet"), std::string::npos);
+    EXPECT_NE(out.log.find("t.scn:2: 'expect selection' is not supported yet"), std::string::npos);
     EXPECT_EQ(out.log.find("WM_CREATE"), std::string::npos);
 }
 
 TEST(ScenarioRunner, ScreenSizeComesFirstAndSetsTheMetrics) {
     Outcome out = run("screen 480x640\nlaunch \\Windows\\testwin.exe \"Big\"\nwindows\n");
     EXPECT_EQ(out.status, 0);
-    EXPECT_NE(out.log.find("\"Big\" (0,0)-(480,640)"), std::string::npos) << out.log;
+    // Programs open under the task bar, twice as high on VGA.
+    EXPECT_NE(out.log.find("\"Big\" (0,52)-(480,640)"), std::string::npos) << out.log;
     Outcome late = run("wait 1\nscreen 480x640\n");
     EXPECT_EQ(late.status, 2);
 }

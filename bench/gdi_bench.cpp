@@ -1,0 +1,94 @@
+// Speed of the raster layer's hot paths: one line of dialog text, and the
+// composition of a screen from window surfaces.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "device/core/Device.h"
+#include "device/gdi/Blit.h"
+#include "device/gdi/Compositor.h"
+#include "device/gdi/FontCache.h"
+#include "device/gdi/TextLayout.h"
+#include "platform/api/gdi.h"
+#include "platform/api/window.h"
+
+namespace {
+
+using namespace device::gdi;
+
+void BM_DrawTextLine(benchmark::State& state) {
+    FontSpec spec;
+    spec.face = u"Tahoma";
+    spec.height = -12;
+    spec.antialiased = state.range(0) != 0;
+    auto font = FontCache::shared().get(spec);
+    Surface surface(240, 20, 0xFFFFFF);
+    const std::u16string text = u"Contacts: Anderson, Barbara (Work)";
+    for (auto _ : state) {
+        Rect box{0, 0, 240, 20};
+        draw_text_box(surface, ClipRect::whole(surface), *font, text, box,
+                      dt::singleline | dt::vcenter | dt::end_ellipsis, 0x000000);
+        benchmark::DoNotOptimize(surface.row(10));
+    }
+}
+BENCHMARK(BM_DrawTextLine)->Arg(0)->Arg(1);
+
+void BM_ComposeTenWindows(benchmark::State& state) {
+    std::vector<Surface> windows;
+    for (int i = 0; i < 10; ++i) windows.emplace_back(240, 300, static_cast<Color>(0x101010 * i));
+    Surface screen(480, 640);
+    for (auto _ : state) {
+        for (int i = 0; i < 10; ++i) {
+            blit(screen, ClipRect::whole(screen), Point{i * 24, i * 34}, Size{240, 300}, &windows[i], Point{});
+        }
+        benchmark::DoNotOptimize(screen.row(0));
+    }
+    state.SetBytesProcessed(state.iterations() * 10 * 240 * 300 * 4);
+}
+BENCHMARK(BM_ComposeTenWindows);
+
+ce::LRESULT solid_proc(ce::HWND hwnd, ce::UINT msg, ce::WPARAM wParam, ce::LPARAM lParam) {
+    if (msg != ce::WM_PAINT) return ce::DefWindowProc(hwnd, msg, wParam, lParam);
+    ce::PAINTSTRUCT ps;
+    ce::HDC hdc = ce::BeginPaint(hwnd, &ps);
+    ce::RECT client;
+    ce::GetClientRect(hwnd, &client);
+    ce::FillRect(hdc, &client, ce::GetSysColorBrush(static_cast<int>(ce::GetWindowLong(hwnd, ce::GWL_USERDATA))));
+    ce::EndPaint(hwnd, &ps);
+    return 0;
+}
+
+// The whole path a screenshot takes on a booted VGA device: ten painted
+// windows (two of them with a child) composed over the desktop.
+void BM_ComposeScreen(benchmark::State& state) {
+    device::Config config;
+    config.screen_width = 480;
+    config.screen_height = 640;
+    device::Device::boot(config);
+    ce::WNDCLASS wc;
+    wc.lpfnWndProc = solid_proc;
+    wc.lpszClassName = u"Solid";
+    ce::RegisterClass(&wc);
+    for (int i = 0; i < 10; ++i) {
+        ce::HWND w = ce::CreateWindowEx(0, u"Solid", u"", ce::WS_VISIBLE | ce::WS_BORDER, i * 24, i * 34, 240, 300,
+                                        nullptr, nullptr, nullptr, nullptr);
+        ce::SetWindowLong(w, ce::GWL_USERDATA, i % 2 == 0 ? ce::COLOR_WINDOW : ce::COLOR_BTNFACE);
+        if (i % 5 == 0) {
+            ce::HWND c = ce::CreateWindowEx(0, u"Solid", u"", ce::WS_CHILD | ce::WS_VISIBLE, 10, 10, 200, 100, w,
+                                            nullptr, nullptr, nullptr);
+            ce::SetWindowLong(c, ce::GWL_USERDATA, ce::COLOR_HIGHLIGHT);
+        }
+    }
+    ce::MSG msg;
+    while (ce::PeekMessage(&msg, nullptr, 0, 0, ce::PM_REMOVE)) ce::DispatchMessage(&msg);
+    for (auto _ : state) {
+        device::gdi::Surface screen = device::compose_screen();
+        benchmark::DoNotOptimize(screen.row(0));
+    }
+    device::Device::shutdown();
+}
+BENCHMARK(BM_ComposeScreen)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

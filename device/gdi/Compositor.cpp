@@ -1,0 +1,105 @@
+#include "device/gdi/Compositor.h"
+
+#include <algorithm>
+
+#include "device/core/WindowManager.h"
+#include "device/gdi/Blit.h"
+#include "device/gdi/GdiState.h"
+#include "device/gdi/Png.h"
+#include "device/gdi/WindowSurface.h"
+
+namespace device::gdi {
+
+namespace {
+
+Rect to_rect(const ce::RECT& r) { return Rect{r.left, r.top, r.right, r.bottom}; }
+
+void compose_tree(Window* w, const Rect& clip, Surface& out) {
+    if (!(w->style & ce::WS_VISIBLE)) return;
+    const Rect r = to_rect(screen_rect(w));
+    if (r.intersect(clip).empty()) return;
+    auto surface = surface_of(w);
+    draw_nonclient(w, surface->pixels);
+    blit(out, ClipRect{clip, Point{}}, Point{r.left, r.top}, Size{r.width(), r.height()}, &surface->pixels,
+         Point{});
+    if (w->children.empty()) return;
+    const ce::RECT in = nonclient_insets(w);
+    const Rect client = Rect{r.left + in.left, r.top + in.top, r.right - in.right, r.bottom - in.bottom}.intersect(clip);
+    if (client.empty()) return;
+    for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) compose_tree(*it, client, out);
+}
+
+}  // namespace
+
+void Compositor::compose(Device& dev, Surface& out) {
+    const int width = dev.config.screen_width;
+    const int height = dev.config.screen_height;
+    if (out.width() != width || out.height() != height) out = Surface(width, height);
+    else out.fill(0);
+    for (auto it = dev.toplevels.rbegin(); it != dev.toplevels.rend(); ++it) compose_tree(*it, out.bounds(), out);
+    if (kept_count_ == 0) return;
+    if (overlay_.width() != width || overlay_.height() != height) {
+        clear();  // the screen turned: what the screen DC drew is gone
+        return;
+    }
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* kept = kept_.data() + static_cast<std::size_t>(y) * width;
+        const Color* from = overlay_.row(y);
+        Color* to = out.row(y);
+        for (int x = 0; x < width; ++x)
+            if (kept[x]) to[x] = from[x];
+    }
+}
+
+void Compositor::keep(const Surface& before, const Surface& after, const Rect& r) {
+    if (overlay_.width() != after.width() || overlay_.height() != after.height()) {
+        overlay_ = Surface(after.width(), after.height());
+        kept_.assign(static_cast<std::size_t>(after.width()) * after.height(), 0);
+        kept_count_ = 0;
+    }
+    const Rect area = r.intersect(after.bounds());
+    for (int y = area.top; y < area.bottom; ++y) {
+        std::uint8_t* kept = kept_.data() + static_cast<std::size_t>(y) * after.width();
+        for (int x = area.left; x < area.right; ++x) {
+            const Color c = after.row(y)[x];
+            if (c == before.row(y)[x]) continue;
+            overlay_.row(y)[x] = c;
+            kept_count_ += kept[x] == 0;
+            kept[x] = 1;
+        }
+    }
+}
+
+void Compositor::drop(const Rect& r) {
+    if (kept_count_ == 0) return;
+    const Rect area = r.intersect(overlay_.bounds());
+    for (int y = area.top; y < area.bottom; ++y) {
+        std::uint8_t* kept = kept_.data() + static_cast<std::size_t>(y) * overlay_.width();
+        for (int x = area.left; x < area.right; ++x) {
+            kept_count_ -= kept[x];
+            kept[x] = 0;
+        }
+    }
+}
+
+void Compositor::clear() {
+    overlay_ = Surface();
+    kept_.clear();
+    kept_count_ = 0;
+}
+
+}  // namespace device::gdi
+
+namespace device {
+
+gdi::Surface compose_screen() {
+    Device& dev = Device::get();
+    Lock lk(dev.mu);
+    gdi::Surface out;
+    gdi::GdiState::get().compositor().compose(dev, out);
+    return out;
+}
+
+bool write_screenshot(const std::string& host_path) { return gdi::WritePng(compose_screen(), host_path); }
+
+}  // namespace device

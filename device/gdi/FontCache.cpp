@@ -1,0 +1,101 @@
+#include "device/gdi/FontCache.h"
+
+#include <array>
+
+#include "device/gdi/FontFile.h"
+
+namespace device::gdi {
+
+namespace {
+
+struct Family {
+    std::u16string_view key;   // lower case
+    std::u16string_view name;  // as reported
+    const char* regular;
+    const char* bold;          // null: FreeType emboldens the regular file
+};
+
+constexpr std::array<Family, 11> kFamilies = {{
+    {u"tahoma", u"Tahoma", "tahoma.ttf", "tahomabd.ttf"},
+    {u"tahoma bold", u"Tahoma", "tahomabd.ttf", "tahomabd.ttf"},
+    {u"courier new", u"Courier", "courier.ttf", nullptr},
+    {u"courier", u"Courier", "courier.ttf", nullptr},
+    {u"ms sans serif", u"MS Sans Serif", "ms_sans_serif.ttf", nullptr},
+    {u"small fonts", u"Small Fonts", "small_fonts.ttf", nullptr},
+    {u"system", u"System", "system.ttf", nullptr},
+    {u"marlett", u"Marlett", "marlett.ttf", nullptr},
+    {u"symbol", u"Symbol", "symbol.ttf", nullptr},
+    {u"wingdings", u"Wingdings", "wingding.ttf", nullptr},
+    {u"webdings", u"Webdings", "webdings.ttf", nullptr},
+}};
+
+constexpr int kBoldWeight = 600;
+
+std::u16string lower(std::u16string_view s) {
+    std::u16string out(s);
+    for (char16_t& c : out) {
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    }
+    return out;
+}
+
+const Family* find_family(std::u16string_view key) {
+    for (const Family& f : kFamilies) {
+        if (f.key == key) return &f;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::vector<std::string> FontCache::default_folders() {
+    return {"/usr/share/wine/fonts", "/usr/share/fonts/truetype/wine", "/usr/share/fonts/wine"};
+}
+
+FontCache& FontCache::shared() {
+    static FontCache cache;
+    return cache;
+}
+
+FontCache::FontCache(std::vector<std::string> folders) : folders_(std::move(folders)) {}
+
+FontCache::~FontCache() = default;
+
+std::shared_ptr<const Font> FontCache::get(const FontSpec& spec) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const Key key{lower(spec.face), spec.height, spec.weight >= kBoldWeight, spec.italic, spec.underline,
+                  spec.strikeout, spec.antialiased};
+    auto it = fonts_.find(key);
+    if (it != fonts_.end()) return it->second;
+    std::shared_ptr<const Font> font = make(spec);
+    fonts_.emplace(key, font);
+    return font;
+}
+
+std::shared_ptr<const FontFile> FontCache::file(const std::string& name) {
+    auto it = files_.find(name);
+    if (it != files_.end()) return it->second;
+    std::shared_ptr<const FontFile> found;
+    for (const std::string& folder : folders_) {
+        found = FontFile::load(folder + "/" + name);
+        if (found) break;
+    }
+    files_.emplace(name, found);
+    return found;
+}
+
+std::shared_ptr<const Font> FontCache::make(const FontSpec& spec) {
+    const bool bold = spec.weight >= kBoldWeight;
+    const auto try_family = [&](const Family* family) -> std::shared_ptr<const Font> {
+        if (family == nullptr) return nullptr;
+        if (bold && family->bold != nullptr) {
+            if (auto font = Font::open(file(family->bold), spec, std::u16string(family->name), false)) return font;
+        }
+        return Font::open(file(family->regular), spec, std::u16string(family->name), bold);
+    };
+    if (auto font = try_family(find_family(lower(spec.face)))) return font;
+    if (auto font = try_family(find_family(u"tahoma"))) return font;
+    return Font::builtin(spec);
+}
+
+}  // namespace device::gdi

@@ -1,0 +1,155 @@
+// The message box: a modal window of class "Dialog" with a caption, an
+// information icon, the text and an OK button.
+#include <algorithm>
+
+#include "device/core/Services.h"
+#include "platform/api/gdi.h"
+#include "platform/api/menus.h"
+#include "platform/api/window.h"
+
+namespace device {
+namespace {
+
+using namespace ce;
+
+struct Box {
+    std::u16string text;
+    std::u16string caption;
+    RECT ok;  // client coordinates of the OK button
+    bool done = false;
+};
+
+constexpr int kBoxSlot = 0;  // the window's extra bytes hold its Box
+
+int scale() { return std::min(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)) >= 480 ? 2 : 1; }
+
+HFONT font(int px, bool bold) {
+    LOGFONT lf{};
+    lf.lfHeight = -px * scale();
+    lf.lfWeight = bold ? 700 : 400;
+    std::u16string(u"Tahoma").copy(lf.lfFaceName, 6);
+    return CreateFontIndirect(&lf);
+}
+
+void fill(HDC dc, RECT r, COLORREF color) {
+    HBRUSH brush = CreateSolidBrush(color);
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+}
+
+void text_in(HDC dc, const std::u16string& text, RECT r, UINT format, COLORREF color, HFONT f) {
+    HGDIOBJ old = SelectObject(dc, f);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, color);
+    DrawText(dc, text.c_str(), static_cast<int>(text.size()), &r, format | DT_NOPREFIX);
+    SelectObject(dc, old);
+}
+
+LRESULT box_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    Box* box = reinterpret_cast<Box*>(GetWindowLong(hwnd, kBoxSlot));
+    switch (msg) {
+        case WM_CREATE:
+            SetWindowLong(hwnd, kBoxSlot, reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCT*>(lParam)->lpCreateParams));
+            return 0;
+        case WM_LBUTTONUP: {
+            int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+            if (box != nullptr && x >= box->ok.left && x < box->ok.right && y >= box->ok.top && y < box->ok.bottom)
+                box->done = true;
+            return 0;
+        }
+        case WM_KEYDOWN:
+            if (box != nullptr && (wParam == VK_RETURN || wParam == VK_ESCAPE)) box->done = true;
+            return 0;
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(hwnd, &ps);
+            RECT r;
+            GetClientRect(hwnd, &r);
+            fill(dc, r, RGB(255, 255, 255));
+            if (box != nullptr) {
+                int s = scale();
+                int caption_h = 22 * s;
+                fill(dc, RECT{0, 0, r.right, caption_h}, RGB(0, 60, 140));
+                HFONT bold = font(12, true), plain = font(12, false), icon = font(16, true);
+                text_in(dc, box->caption, RECT{6 * s, 0, r.right, caption_h}, DT_LEFT | DT_VCENTER | DT_SINGLELINE,
+                        RGB(255, 255, 255), bold);
+                RECT mark{8 * s, caption_h + 8 * s, 32 * s, caption_h + 32 * s};
+                fill(dc, mark, RGB(30, 90, 200));
+                text_in(dc, u"i", mark, DT_CENTER | DT_VCENTER | DT_SINGLELINE, RGB(255, 255, 255), icon);
+                text_in(dc, box->text, RECT{40 * s, caption_h + 8 * s, r.right - 6 * s, box->ok.top - 4 * s},
+                        DT_LEFT | DT_WORDBREAK, RGB(0, 0, 0), plain);
+                fill(dc, box->ok, RGB(90, 90, 90));
+                RECT face{box->ok.left + 1, box->ok.top + 1, box->ok.right - 1, box->ok.bottom - 1};
+                fill(dc, face, RGB(222, 226, 234));
+                text_in(dc, u"OK", face, DT_CENTER | DT_VCENTER | DT_SINGLELINE, RGB(0, 0, 0), bold);
+                DeleteObject(bold);
+                DeleteObject(plain);
+                DeleteObject(icon);
+            }
+            EndPaint(hwnd, &ps);
+            return 0;
+        }
+        default:
+            return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
+}
+
+void register_dialog_class(Device&) {
+    WNDCLASS wc;
+    wc.lpfnWndProc = box_proc;
+    wc.cbWndExtra = 8;
+    wc.lpszClassName = u"Dialog";
+    RegisterClass(&wc);
+}
+
+const bool registered = register_service(Service{"message box", 42, register_dialog_class, nullptr});
+
+}  // namespace
+}  // namespace device
+
+namespace ce {
+
+int MessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
+    using namespace device;
+    if ((type & 0xF) != MB_OK) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return 0;
+    }
+    Box box;
+    box.text = text != nullptr ? text : u"";
+    box.caption = caption != nullptr ? caption : u"Error";
+    int s = scale();
+    int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+    int w = sw - 16 * s, h = 120 * s;
+    box.ok = RECT{w / 2 - 30 * s, h - 30 * s, w / 2 + 30 * s, h - 8 * s};
+    HWND top = owner;
+    while (top != nullptr && GetWindowLong(top, GWL_STYLE) & WS_CHILD) top = GetParent(top);
+    bool disabled_owner = top != nullptr && IsWindowEnabled(top);
+    if (disabled_owner) EnableWindow(top, FALSE);
+    HWND hwnd = CreateWindowEx(0, u"Dialog", box.caption.c_str(), WS_VISIBLE | WS_BORDER, 8 * s, (sh - h) / 2, w, h,
+                               top, nullptr, nullptr, &box);
+    int result = 0;
+    if (hwnd != nullptr) {
+        MSG msg;
+        bool quit = false;
+        while (!box.done && IsWindow(hwnd)) {
+            if (!GetMessage(&msg, nullptr, 0, 0)) {
+                quit = true;
+                break;
+            }
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+        result = box.done ? IDOK : 0;
+        if (disabled_owner) EnableWindow(top, TRUE);
+        SetWindowLong(hwnd, 0, 0);
+        DestroyWindow(hwnd);
+        if (quit) PostQuitMessage(static_cast<int>(msg.wParam));
+    } else if (disabled_owner) {
+        EnableWindow(top, TRUE);
+    }
+    if (top != nullptr && IsWindow(top)) SetForegroundWindow(top);
+    return result;
+}
+
+}  // namespace ce

@@ -1,0 +1,385 @@
+#include "device/shell/ShellWindows.h"
+
+#include <cstdio>
+#include <map>
+#include <mutex>
+
+#include "device/core/Programs.h"
+#include "device/core/Services.h"
+#include "device/core/WindowManager.h"
+#include "platform/api/files.h"
+#include "platform/api/gdi.h"
+#include "platform/api/menus.h"
+#include "platform/api/resources.h"
+#include "platform/api/shell.h"
+#include "platform/api/threads.h"
+#include "platform/api/window.h"
+
+namespace device {
+namespace {
+
+using namespace ce;
+
+constexpr UINT kForegroundChanged = WM_APP + 0x100;  // wParam: the new foreground window
+constexpr UINT kApplyFullScreen = WM_APP + 0x101;
+constexpr UINT_PTR kClockTimer = 1;
+constexpr UINT kClockTickMs = 60 * 1000;
+// The device's clock shows this time of day at boot.
+constexpr int kBootMinutes = 9 * 60;
+
+const COLORREF kBarBlue = RGB(0, 60, 140);
+const COLORREF kMenuBarGrey = RGB(206, 211, 222);
+
+HWND g_taskbar = nullptr;
+HWND g_sip = nullptr;
+
+// SHFullScreen's wishes, per window; they apply while that window is in front.
+std::mutex g_full_screen_mu;
+std::map<HWND, DWORD> g_full_screen;
+
+int scale() { return std::min(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)) >= 480 ? 2 : 1; }
+
+HFONT bar_font(bool bold) {
+    LOGFONT lf{};
+    lf.lfHeight = -12 * scale();
+    lf.lfWeight = bold ? 700 : 400;
+    std::u16string face = u"Tahoma";
+    face.copy(lf.lfFaceName, face.size());
+    return CreateFontIndirect(&lf);
+}
+
+void fill(HDC dc, RECT r, COLORREF color) {
+    HBRUSH brush = CreateSolidBrush(color);
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+}
+
+void draw_text(HDC dc, const std::u16string& text, RECT r, UINT format, COLORREF color, bool bold) {
+    HFONT font = bar_font(bold);
+    HGDIOBJ old = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, color);
+    DrawText(dc, text.c_str(), static_cast<int>(text.size()), &r, format | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    SelectObject(dc, old);
+    DeleteObject(font);
+}
+
+// The start icon: a four-coloured flag on the bar's left end.
+void draw_start_icon(HDC dc, int size) {
+    int s = scale();
+    int x = (size - 16 * s) / 2, y = (size - 16 * s) / 2;
+    fill(dc, RECT{x, y, x + 7 * s, y + 7 * s}, RGB(230, 60, 30));
+    fill(dc, RECT{x + 9 * s, y, x + 16 * s, y + 7 * s}, RGB(90, 190, 40));
+    fill(dc, RECT{x, y + 9 * s, x + 7 * s, y + 16 * s}, RGB(40, 120, 230));
+    fill(dc, RECT{x + 9 * s, y + 9 * s, x + 16 * s, y + 16 * s}, RGB(250, 200, 20));
+}
+
+DWORD full_screen_of(HWND hwnd) {
+    std::lock_guard<std::mutex> g(g_full_screen_mu);
+    auto it = g_full_screen.find(hwnd);
+    return it == g_full_screen.end() ? 0 : it->second;
+}
+
+void apply_full_screen(HWND foreground) {
+    DWORD state = full_screen_of(foreground);
+    if (state & SHFS_HIDETASKBAR) ShowWindow(g_taskbar, SW_HIDE);
+    else ShowWindow(g_taskbar, SW_SHOWNA);
+    if (state & SHFS_HIDESIPBUTTON) ShowWindow(g_sip, SW_HIDE);
+    else ShowWindow(g_sip, SW_SHOWNA);
+    InvalidateRect(g_taskbar, nullptr, FALSE);
+}
+
+HWND g_desktop = nullptr;
+
+// Puts the bars and the desktop where the screen's size wants them.
+void lay_out_shell() {
+    int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN), bar = shell_bar_height();
+    int sip_w = 26 * scale();
+    MoveWindow(g_taskbar, 0, 0, w, bar, TRUE);
+    MoveWindow(g_sip, (w - sip_w) / 2, h - bar, sip_w, bar, TRUE);
+    MoveWindow(g_desktop, 0, bar, w, h - bar, TRUE);
+    Device& dev = Device::get();
+    Lock lk(dev.mu);
+    dev.work_area = RECT{0, bar, w, h};
+}
+
+// The Start menu: the shortcuts of the Start Menu's programs folder, by name;
+// choosing one starts it.
+void open_start_menu(HWND taskbar) {
+    std::vector<std::u16string> names;
+    WIN32_FIND_DATA found;
+    HANDLE find = FindFirstFile(u"\\Windows\\Start Menu\\Programs\\*.lnk", &found);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+            std::u16string name = found.cFileName;
+            names.push_back(name.substr(0, name.size() - 4));
+        } while (FindNextFile(find, &found));
+        FindClose(find);
+    }
+    HMENU menu = CreatePopupMenu();
+    for (std::size_t i = 0; i < names.size(); ++i) AppendMenu(menu, MF_STRING, i + 1, names[i].c_str());
+    if (names.empty()) AppendMenu(menu, MF_GRAYED, 0, u"(no programs)");
+    UINT_PTR chosen = static_cast<UINT_PTR>(
+        TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD, 0, shell_bar_height(), 0, taskbar, nullptr));
+    DestroyMenu(menu);
+    if (chosen == 0) return;
+    std::u16string path = u"\\Windows\\Start Menu\\Programs\\" + names[chosen - 1] + u".lnk";
+    SHELLEXECUTEINFO info;
+    info.fMask = SEE_MASK_FLAG_NO_UI;
+    info.lpFile = path.c_str();
+    ShellExecuteEx(&info);
+}
+
+LRESULT taskbar_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+        case WM_LBUTTONUP:
+            if (GET_X_LPARAM(lParam) < shell_bar_height() && GET_Y_LPARAM(lParam) >= 0 &&
+                !(full_screen_of(GetForegroundWindow()) & SHFS_HIDESTARTICON))
+                open_start_menu(hwnd);
+            return 0;
+        case WM_SETTINGCHANGE:
+            if (wParam == SETTINGCHANGE_RESET) lay_out_shell();
+            return 0;
+        case WM_CREATE:
+            SetTimer(hwnd, kClockTimer, kClockTickMs, nullptr);
+            return 0;
+        case WM_TIMER:
+            InvalidateRect(hwnd, nullptr, FALSE);
+            return 0;
+        case kForegroundChanged:
+            apply_full_screen(reinterpret_cast<HWND>(wParam));
+            return 0;
+        case kApplyFullScreen:
+            apply_full_screen(GetForegroundWindow());
+            return 0;
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(hwnd, &ps);
+            RECT r;
+            GetClientRect(hwnd, &r);
+            fill(dc, r, kBarBlue);
+            int h = r.bottom;
+            bool hide_start = (full_screen_of(GetForegroundWindow()) & SHFS_HIDESTARTICON) != 0;
+            if (!hide_start) draw_start_icon(dc, h);
+            char16_t title[128] = u"";
+            if (HWND fg = GetForegroundWindow()) GetWindowText(fg, title, 128);
+            draw_text(dc, title, RECT{h + 2 * scale(), 0, r.right - 50 * scale(), h}, DT_LEFT, RGB(255, 255, 255), true);
+            unsigned minutes = kBootMinutes + GetTickCount() / 60000;
+            char clock[16];
+            std::snprintf(clock, sizeof clock, "%u:%02u", (minutes / 60) % 24, minutes % 60);
+            draw_text(dc, std::u16string(clock, clock + std::char_traits<char>::length(clock)),
+                      RECT{r.right - 48 * scale(), 0, r.right - 4 * scale(), h}, DT_RIGHT, RGB(255, 255, 255), false);
+            EndPaint(hwnd, &ps);
+            return 0;
+        }
+        default:
+            return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
+}
+
+LRESULT sip_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg != WM_PAINT) return DefWindowProc(hwnd, msg, wParam, lParam);
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    RECT r;
+    GetClientRect(hwnd, &r);
+    fill(dc, r, kMenuBarGrey);
+    // A small keyboard: a dark outline with a row of keys.
+    int s = scale();
+    RECT kb{r.right / 2 - 8 * s, r.bottom / 2 - 5 * s, r.right / 2 + 8 * s, r.bottom / 2 + 5 * s};
+    fill(dc, kb, RGB(60, 60, 60));
+    for (int k = 0; k < 4; ++k)
+        fill(dc, RECT{kb.left + (1 + 4 * k) * s, kb.top + 2 * s, kb.left + (3 + 4 * k) * s, kb.top + 4 * s}, RGB(255, 255, 255));
+    fill(dc, RECT{kb.left + 3 * s, kb.top + 6 * s, kb.right - 3 * s, kb.top + 8 * s}, RGB(255, 255, 255));
+    EndPaint(hwnd, &ps);
+    return 0;
+}
+
+struct MenuBarKeys {
+    std::u16string left_text, right_text;
+    UINT left_command = 0, right_command = 0;
+};
+
+// The soft keys of every menu bar. A bar whose program ended without
+// destroying it leaves its entry behind until the next boot; handles are
+// never reused within a run, so a stale entry is never found again.
+std::mutex g_keys_mu;
+std::map<HWND, MenuBarKeys> g_keys;
+
+bool keys_of(HWND hwnd, MenuBarKeys* out) {
+    std::lock_guard<std::mutex> g(g_keys_mu);
+    auto it = g_keys.find(hwnd);
+    if (it == g_keys.end()) return false;
+    *out = it->second;
+    return true;
+}
+
+LRESULT menubar_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+        case WM_CREATE: {
+            auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
+            std::lock_guard<std::mutex> g(g_keys_mu);
+            g_keys[hwnd] = *static_cast<const MenuBarKeys*>(cs->lpCreateParams);
+            return 0;
+        }
+        case WM_DESTROY: {
+            std::lock_guard<std::mutex> g(g_keys_mu);
+            g_keys.erase(hwnd);
+            return 0;
+        }
+        case WM_LBUTTONUP: {
+            MenuBarKeys keys;
+            RECT r;
+            GetClientRect(hwnd, &r);
+            int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+            if (!keys_of(hwnd, &keys) || y < 0 || y >= r.bottom || x < 0 || x >= r.right) return 0;
+            int sip = 13 * scale();
+            UINT command = 0;
+            if (x < r.right / 2 - sip) command = keys.left_command;
+            else if (x >= r.right / 2 + sip) command = keys.right_command;
+            if (command != 0)
+                PostMessage(GetWindow(hwnd, GW_OWNER), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(command), 0), 0);
+            return 0;
+        }
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(hwnd, &ps);
+            RECT r;
+            GetClientRect(hwnd, &r);
+            fill(dc, r, kMenuBarGrey);
+            fill(dc, RECT{0, 0, r.right, scale()}, RGB(140, 150, 170));
+            MenuBarKeys keys;
+            if (keys_of(hwnd, &keys)) {
+                int sip = 13 * scale();
+                draw_text(dc, keys.left_text, RECT{0, 0, r.right / 2 - sip, r.bottom}, DT_CENTER, RGB(0, 0, 0), true);
+                draw_text(dc, keys.right_text, RECT{r.right / 2 + sip, 0, r.right, r.bottom}, DT_CENTER, RGB(0, 0, 0), true);
+            }
+            EndPaint(hwnd, &ps);
+            return 0;
+        }
+        default:
+            return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
+}
+
+}  // namespace
+
+int shell_bar_height() { return 26 * scale(); }
+
+void register_shell_classes(Device&) {
+    struct ClassInfo {
+        const char16_t* name;
+        WNDPROC proc;
+        int extra;
+    };
+    const ClassInfo classes[] = {
+        {u"HHTaskBar", taskbar_proc, 0},
+        {u"MS_SIPBUTTON", sip_proc, 0},
+        {u"menu_worker", menubar_proc, 0},
+    };
+    for (const ClassInfo& c : classes) {
+        WNDCLASS wc;
+        wc.lpfnWndProc = c.proc;
+        wc.cbWndExtra = c.extra;
+        wc.lpszClassName = c.name;
+        RegisterClass(&wc);
+    }
+}
+
+void create_shell_bars(HINSTANCE instance, HWND desktop) {
+    {
+        std::lock_guard<std::mutex> g(g_full_screen_mu);
+        g_full_screen.clear();
+    }
+    {
+        std::lock_guard<std::mutex> g(g_keys_mu);
+        g_keys.clear();
+    }
+    g_desktop = desktop;
+    g_taskbar = CreateWindowEx(WS_EX_TOPMOST | WS_EX_NOACTIVATE, u"HHTaskBar", u"", WS_VISIBLE, 0, 0, 0, 0,
+                               nullptr, nullptr, instance, nullptr);
+    g_sip = CreateWindowEx(WS_EX_TOPMOST | WS_EX_NOACTIVATE, u"MS_SIPBUTTON", u"", WS_VISIBLE, 0, 0, 0, 0, nullptr,
+                           nullptr, instance, nullptr);
+    lay_out_shell();
+    Device& dev = Device::get();
+    Lock lk(dev.mu);
+    dev.foreground_watcher = g_taskbar;
+    dev.foreground_message = kForegroundChanged;
+}
+
+namespace {
+// The classes are the device's own, registered from the driver before the
+// shell process starts.
+const bool registered = register_service(Service{"shell windows", 40, register_shell_classes, nullptr}) &&
+                        set_shell_extension(create_shell_bars);
+}  // namespace
+
+}  // namespace device
+
+namespace ce {
+
+BOOL SHCreateMenuBar(SHMENUBARINFO* info) {
+    using namespace device;
+    if (info == nullptr || info->cbSize < sizeof(SHMENUBARINFO) || !IsWindow(info->hwndParent)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    MenuBarKeys keys;
+    if (!(info->dwFlags & SHCMBF_EMPTYBAR)) {
+        auto* tmpl = static_cast<const MENUBAR_TEMPLATE*>(
+            LoadResourceData(info->hInstRes, RT_MENUBAR, info->nToolBarId, nullptr));
+        if (tmpl == nullptr) {
+            SetLastError(ERROR_FILE_NOT_FOUND);
+            return FALSE;
+        }
+        keys.left_text = tmpl->left.text != nullptr ? tmpl->left.text : u"";
+        keys.left_command = tmpl->left.command;
+        keys.right_text = tmpl->right.text != nullptr ? tmpl->right.text : u"";
+        keys.right_command = tmpl->right.command;
+    }
+    int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN), bar = shell_bar_height();
+    DWORD style = (info->dwFlags & SHCMBF_HIDDEN) ? 0 : WS_VISIBLE;
+    HWND mb = CreateWindowEx(WS_EX_NOACTIVATE, u"menu_worker", u"", style, 0, h - bar, w, bar, info->hwndParent,
+                             nullptr, info->hInstRes, &keys);
+    if (mb == nullptr) return FALSE;
+    RECT parent;
+    GetWindowRect(info->hwndParent, &parent);
+    if (parent.bottom > h - bar)
+        MoveWindow(info->hwndParent, parent.left, parent.top, parent.right - parent.left,
+                   std::max<LONG>(0, h - bar - parent.top), TRUE);
+    info->hwndMB = mb;
+    return TRUE;
+}
+
+HWND SHFindMenuBar(HWND hwnd) {
+    for (HWND w = GetWindow(GetDesktopWindow(), GW_HWNDFIRST); w != nullptr; w = GetWindow(w, GW_HWNDNEXT)) {
+        char16_t name[16];
+        if (GetWindow(w, GW_OWNER) == hwnd && GetClassName(w, name, 16) > 0 && std::u16string(name) == u"menu_worker")
+            return w;
+    }
+    return nullptr;
+}
+
+BOOL SHFullScreen(HWND hwnd, DWORD state) {
+    using namespace device;
+    if (!IsWindow(hwnd)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    {
+        std::lock_guard<std::mutex> g(g_full_screen_mu);
+        DWORD& s = g_full_screen[hwnd];
+        auto flip = [&](DWORD show, DWORD hide) {
+            if (state & show) s &= ~hide;
+            if (state & hide) s |= hide;
+        };
+        flip(SHFS_SHOWTASKBAR, SHFS_HIDETASKBAR);
+        flip(SHFS_SHOWSIPBUTTON, SHFS_HIDESIPBUTTON);
+        flip(SHFS_SHOWSTARTICON, SHFS_HIDESTARTICON);
+    }
+    if (g_taskbar != nullptr) PostMessage(g_taskbar, kApplyFullScreen, 0, 0);
+    return TRUE;
+}
+
+}  // namespace ce

@@ -1,0 +1,148 @@
+// Window surfaces composed into the screen: positions, borders, children,
+// z-order, visibility, painting and erasing, the screen DC, screenshots.
+#include <cstdio>
+
+#include "GdiApiTest.h"
+#include "device/gdi/Png.h"
+
+namespace gdi_test {
+namespace {
+
+using device::gdi::Rect;
+using device::gdi::color_from_colorref;
+
+constexpr ce::COLORREF kRed = ce::RGB(255, 0, 0);
+constexpr ce::COLORREF kGreen = ce::RGB(0, 255, 0);
+constexpr ce::COLORREF kBlue = ce::RGB(0, 0, 255);
+
+class Composition : public GdiApiTest {};
+
+TEST_F(Composition, WindowShowsItsPaintingAtItsScreenPosition) {
+    const Rect at{20, 50, 120, 120};
+    solid_window(kRed, {at.left, at.top, at.right, at.bottom});
+    EXPECT_EQ(changed_on_stage(), at);
+    EXPECT_EQ(count(crop(screen(), at), color_from_colorref(kRed)), 100 * 70);
+}
+
+TEST_F(Composition, BorderFramesTheClientArea) {
+    solid_window(kRed, {20, 50, 60, 70}, ce::WS_VISIBLE | ce::WS_BORDER);
+    const ce::COLORREF frame = ce::GetSysColor(ce::COLOR_WINDOWFRAME);
+    EXPECT_EQ(screen_at(20, 50), frame);
+    EXPECT_EQ(screen_at(59, 69), frame);
+    EXPECT_EQ(screen_at(21, 51), kRed);
+    EXPECT_EQ(count(crop(screen(), Rect{20, 50, 60, 70}), color_from_colorref(frame)), 2 * 40 + 2 * 18);
+}
+
+TEST_F(Composition, ChildDrawsOverItsParentClippedToTheClientArea) {
+    const Rect outer{10, 40, 110, 140};
+    ce::HWND parent = solid_window(kBlue, {outer.left, outer.top, outer.right, outer.bottom},
+                                   ce::WS_VISIBLE | ce::WS_BORDER);
+    solid_window(kGreen, {50, 50, 150, 150}, ce::WS_VISIBLE, parent);
+    // Within the parent: its client area spans 1..99, the child starts at 1 + 50.
+    const device::gdi::Surface inside = crop(screen(), outer);
+    EXPECT_EQ(bounds_of(inside, color_from_colorref(kBlue)), (Rect{1, 1, 99, 99}));
+    EXPECT_EQ(bounds_of(inside, color_from_colorref(kGreen)), (Rect{51, 51, 99, 99}));
+    EXPECT_EQ(changed_on_stage(), outer);
+}
+
+TEST_F(Composition, ZOrderDecidesOverlapAndHiddenWindowsAreLeftOut) {
+    ce::HWND below = solid_window(kRed, {0, 40, 100, 140});
+    ce::HWND above = solid_window(kBlue, {50, 90, 150, 190});
+    EXPECT_EQ(screen_at(75, 115), kBlue);
+    ce::SetWindowPos(below, ce::HWND_TOP, 0, 0, 0, 0, ce::SWP_NOMOVE | ce::SWP_NOSIZE);
+    EXPECT_EQ(screen_at(75, 115), kRed);
+    ce::ShowWindow(below, ce::SW_HIDE);
+    EXPECT_EQ(screen_at(75, 115), kBlue);
+    EXPECT_EQ(screen_at(10, 50), baseline_at(10, 50));
+    ce::ShowWindow(above, ce::SW_HIDE);
+    pump();
+    EXPECT_EQ(changed_on_stage(), Rect{});
+}
+
+TEST_F(Composition, ResizedWindowKeepsItsPixelsAndRepaints) {
+    ce::HWND hwnd = solid_window(kRed, {0, 40, 40, 80});
+    ce::SetWindowLong(hwnd, ce::GWL_USERDATA, static_cast<ce::LONG_PTR>(kGreen));
+    ce::MoveWindow(hwnd, 10, 50, 80, 60, ce::TRUE);
+    pump();
+    EXPECT_EQ(changed_on_stage(), (Rect{10, 50, 90, 110}));
+    EXPECT_EQ(count(crop(screen(), Rect{10, 50, 90, 110}), color_from_colorref(kGreen)), 80 * 60);
+}
+
+// The default window procedure erases with the class brush, a brush handle
+// or a system colour index + 1, only inside the update rectangle.
+TEST_F(Composition, DefaultPaintingErasesWithTheClassBrush) {
+    ce::HBRUSH green = ce::CreateSolidBrush(kGreen);
+    struct Case {
+        const char16_t* name;
+        ce::HBRUSH brush;
+        ce::COLORREF expected;
+    } cases[] = {
+        {u"Brushed", green, kGreen},
+        {u"SysColored", reinterpret_cast<ce::HBRUSH>(ce::COLOR_HIGHLIGHT + 1), ce::GetSysColor(ce::COLOR_HIGHLIGHT)},
+    };
+    for (const Case& c : cases) {
+        ce::WNDCLASS wc;
+        wc.lpfnWndProc = ce::DefWindowProc;
+        wc.lpszClassName = c.name;
+        wc.hbrBackground = c.brush;
+        ASSERT_NE(ce::RegisterClass(&wc), 0);
+        ce::HWND hwnd = ce::CreateWindowEx(0, c.name, u"", ce::WS_VISIBLE, 0, 40, 50, 50, nullptr, nullptr,
+                                           nullptr, nullptr);
+        pump();
+        EXPECT_EQ(screen_at(0, 40), c.expected);
+        EXPECT_EQ(screen_at(49, 89), c.expected);
+        ce::DestroyWindow(hwnd);
+    }
+}
+
+TEST_F(Composition, BeginPaintReportsAndClipsToTheUpdateRectangle) {
+    const Rect at{0, 40, 100, 140};
+    ce::HWND hwnd = solid_window(kRed, {at.left, at.top, at.right, at.bottom});
+    const ce::RECT part{10, 20, 30, 25};
+    ce::InvalidateRect(hwnd, &part, ce::FALSE);
+    ce::PAINTSTRUCT ps;
+    ce::HDC hdc = ce::BeginPaint(hwnd, &ps);
+    ASSERT_NE(hdc, nullptr);
+    EXPECT_EQ(ps.rcPaint.left, 10);
+    EXPECT_EQ(ps.rcPaint.bottom, 25);
+    ce::RECT all{0, 0, 100, 100};
+    ce::HBRUSH blue = ce::CreateSolidBrush(kBlue);
+    ce::FillRect(hdc, &all, blue);
+    ce::EndPaint(hwnd, &ps);
+    ce::DeleteObject(blue);
+    ce::RECT update;
+    EXPECT_FALSE(ce::GetUpdateRect(hwnd, &update, ce::FALSE));
+    EXPECT_EQ(bounds_of(crop(screen(), at), color_from_colorref(kBlue)), (Rect{10, 20, 30, 25}));
+    EXPECT_EQ(count(crop(screen(), at), color_from_colorref(kRed)), 100 * 100 - 20 * 5);
+}
+
+// The screen DC draws over everything until the window beneath repaints.
+TEST_F(Composition, ScreenDcDrawsOnTopUntilTheWindowBeneathRepaints) {
+    ce::HWND hwnd = solid_window(kRed, {0, 40, 100, 140});
+    ce::HDC screen_dc = ce::GetDC(nullptr);
+    ce::RECT mark{40, 80, 60, 100};
+    ce::FillRect(screen_dc, &mark, static_cast<ce::HBRUSH>(ce::GetStockObject(ce::BLACK_BRUSH)));
+    EXPECT_EQ(ce::GetPixel(screen_dc, 50, 90), ce::RGB(0, 0, 0));
+    EXPECT_EQ(ce::GetPixel(screen_dc, 10, 50), kRed);
+    EXPECT_EQ(ce::ReleaseDC(nullptr, screen_dc), 1);
+    solid_window(kBlue, {0, 40, 20, 60});  // another window shows and paints: the mark stays
+    EXPECT_EQ(screen_at(50, 90), ce::RGB(0, 0, 0));
+    ce::InvalidateRect(hwnd, nullptr, ce::TRUE);
+    pump();
+    EXPECT_EQ(screen_at(50, 90), kRed);
+}
+
+TEST_F(Composition, ScreenshotIsTheComposedScreenAsPng) {
+    solid_window(kRed, {5, 45, 50, 90});
+    const std::string path = ::testing::TempDir() + "gdi_screenshot.png";
+    ASSERT_TRUE(device::write_screenshot(path));
+    const std::optional<device::gdi::Surface> back = device::gdi::ReadPng(path);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_TRUE(*back == screen());
+    EXPECT_EQ(back->width(), 240);
+    EXPECT_FALSE(device::write_screenshot("/nonexistent/dir/shot.png"));
+    std::remove(path.c_str());
+}
+
+}  // namespace
+}  // namespace gdi_test
