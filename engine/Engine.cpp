@@ -7,6 +7,7 @@
 #include "engine/Companion.h"
 #include "engine/EngineSettings.h"
 #include "engine/Rescan.h"
+#include "platform/api/gdi.h"
 #include "platform/api/modules.h"
 #include "platform/api/text.h"
 #include "platform/api/threads.h"
@@ -57,9 +58,12 @@ ce::LRESULT ControlWndProc(ce::HWND hwnd, ce::UINT msg, ce::WPARAM wParam, ce::L
         case ce::WM_DESTROY:
             stop_and_quit();
             return 0;
-        case ce::WM_PAINT:
-            ce::ValidateRect(hwnd, nullptr);
+        case ce::WM_PAINT: {
+            ce::PAINTSTRUCT ps;
+            ce::BeginPaint(hwnd, &ps);
+            ce::EndPaint(hwnd, &ps);
             return 0;
+        }
         default:
             break;
     }

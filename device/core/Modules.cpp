@@ -31,6 +31,17 @@ bool register_builtin_resources(const std::u16string& path, ce::MODULE_RESOURCES
     return true;
 }
 
+const void* find_builtin_resource(const std::u16string& path, ce::UINT type, ce::UINT id) {
+    for (auto& b : builtin_resources()) {
+        if (!equal_ignore_case(b.path, path)) continue;
+        ce::DWORD count = 0;
+        const ce::RESOURCE_ENTRY* entries = b.resources(&count);
+        for (ce::DWORD i = 0; i < count; ++i)
+            if (entries[i].type == type && entries[i].id == id) return entries[i].data;
+    }
+    return nullptr;
+}
+
 // Unloads every module copy once no device thread is left to run its code.
 void unload_modules(Device& dev) {
     auto unload = [](ProgramImage& image) {

@@ -25,6 +25,9 @@ using ShellExtension = void (*)(ce::HINSTANCE instance, ce::HWND desktop);
 bool set_shell_extension(ShellExtension extension);
 ShellExtension shell_extension();
 
+// A resource of one of the device's own programs, by its path; null if none.
+const void* find_builtin_resource(const std::u16string& path, ce::UINT type, ce::UINT id);
+
 // Finds the program at a device path and prepares it for one process. The
 // default finds only the device's own programs; the shell puts in one that
 // reads program files. Called without mu held.

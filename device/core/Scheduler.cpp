@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "device/core/Device.h"
+#include "device/core/WindowManager.h"
 
 namespace device {
 
@@ -115,6 +116,8 @@ void Device::run_next() {
 
 void Device::settle(Lock& lk, DeviceThread* self) {
     for (;;) {
+        // The driver's own windows answer while it waits, as in a message loop.
+        if (serve_one_sent(*this, lk, self)) continue;
         // Only the baton holder runs, so an empty run queue means every other
         // thread is blocked: the device is quiet at this instant.
         if (run_queue_.empty()) return;

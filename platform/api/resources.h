@@ -35,6 +35,14 @@ struct MENUBAR_TEMPLATE {
     SOFTKEY_TEMPLATE right;
 };
 
+// A program's icon (RT_ICON; id 1 the large one, 2 the small one): rows top
+// down of 0xAARRGGBB pixels with straight alpha.
+struct ICON_TEMPLATE {
+    int width;
+    int height;
+    const DWORD* argb;
+};
+
 // The data of a resource of the module behind an instance (a process's
 // instance handle, or a library from LoadLibrary); null when there is none.
 const void* LoadResourceData(HINSTANCE instance, UINT type, UINT id, DWORD* size);

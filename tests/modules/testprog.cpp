@@ -1,5 +1,6 @@
 // A program module: a window titled by its command line whose WM_APP answers
 // a count kept in the module's own data, so each process shows its own.
+#include "platform/api/resources.h"
 #include "platform/api/window.h"
 
 namespace {
@@ -12,7 +13,25 @@ ce::LRESULT proc(ce::HWND hwnd, ce::UINT msg, ce::WPARAM wParam, ce::LPARAM lPar
     return ce::DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
+// A 2x2 icon in both sizes: red, green / blue, transparent.
+const ce::DWORD kPixels[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0x00000000};
+const ce::ICON_TEMPLATE kIcon = {2, 2, kPixels};
+const ce::MENUBAR_TEMPLATE kMenuBar = {{u"Done", 101}, {u"Menu", 102}};
+const char16_t kGreeting[] = u"Hello from the test program";
+
+const ce::RESOURCE_ENTRY kResources[] = {
+    {ce::RT_ICON, 1, &kIcon, sizeof kIcon},
+    {ce::RT_ICON, 2, &kIcon, sizeof kIcon},
+    {ce::RT_MENUBAR, 100, &kMenuBar, sizeof kMenuBar},
+    {ce::RT_STRING, 7, kGreeting, sizeof kGreeting},
+};
+
 }  // namespace
+
+extern "C" const ce::RESOURCE_ENTRY* ModuleResources(ce::DWORD* count) {
+    *count = sizeof kResources / sizeof kResources[0];
+    return kResources;
+}
 
 extern "C" int WinMain(ce::HINSTANCE instance, ce::HINSTANCE, ce::LPWSTR cmdline, int show) {
     ce::WNDCLASS wc;
