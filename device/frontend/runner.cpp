@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <set>
 
 #include "device/core/Device.h"
 #include "device/core/Input.h"
@@ -15,6 +14,7 @@
 #include "device/storage/FileSystem.h"
 #include "device/storage/Registry.h"
 #include "device/storage/Storage.h"
+#include "platform/api/controls.h"
 #include "platform/api/shell.h"
 #include "platform/api/text.h"
 #include "platform/api/threads.h"
@@ -27,16 +27,6 @@ using device::Device;
 using device::Lock;
 using device::Window;
 using scenario::Command;
-
-const std::set<std::string>& supported() {
-    static const std::set<std::string> verbs = {
-        "screen", "launch",  "activate", "wait", "down",
-        "move",   "up",      "tap",      "hold", "stroke",
-        "key",    "windows", "expect foreground", "expect window", "expect process",
-        "install", "uninstall", "write", "reg", "expect file", "expect reg", "shot",
-        "choose", "expect menu", "rotate", "expect proc"};
-    return verbs;
-}
 
 class Runner {
 public:
@@ -54,8 +44,6 @@ public:
                 continue;
             }
             booted = true;
-            if (!supported().count(cmd.verb()))
-                return refuse(cmd, "'" + cmd.verb() + "' is not supported yet");
         }
         for (const Command& cmd : script.commands) {
             if (cmd.verb() != "screen") continue;
@@ -196,6 +184,8 @@ private:
             device::rotate_screen();
         } else if (verb == "expect proc") {
             expect_proc(cmd);
+        } else if (verb == "expect vscroll" || verb == "expect hscroll" || verb == "expect selection") {
+            expect_number(cmd, verb);
         } else if (verb == "shot") {
             std::string path = (std::filesystem::path(options_.out_dir) / (cmd.words[1].text + ".png")).string();
             if (!device::write_screenshot(path)) fail(cmd, "the screen written to " + path, "it could not be written");
@@ -259,6 +249,33 @@ private:
             for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) stack.push_back(*it);
         }
         return nullptr;
+    }
+
+    // The scroll position of a window's bar, or the first selected item of a
+    // list view, compared with OP N.
+    void expect_number(const Command& cmd, const std::string& verb) {
+        const std::string& cls = cmd.words[2].text;
+        const std::string& op = cmd.words[3].text;
+        long long want = num(cmd, 4);
+        ce::HWND hwnd = find_named(cls, nullptr);
+        if (hwnd == nullptr) {
+            fail(cmd, op + " " + cmd.words[4].text, "no window " + cls + " in the foreground program");
+            return;
+        }
+        long long found;
+        if (verb == "expect selection") {
+            found = static_cast<long long>(ce::SendMessage(hwnd, ce::LVM_GETNEXTITEM, static_cast<ce::WPARAM>(-1),
+                                                           ce::LVNI_SELECTED));
+        } else {
+            ce::SCROLLINFO si;
+            si.fMask = ce::SIF_POS;
+            if (!ce::GetScrollInfo(hwnd, verb == "expect vscroll" ? ce::SB_VERT : ce::SB_HORZ, &si)) {
+                fail(cmd, op + " " + cmd.words[4].text, "no such scroll bar");
+                return;
+            }
+            found = si.nPos;
+        }
+        if (!scenario::compare(found, op, want)) fail(cmd, op + " " + cmd.words[4].text, std::to_string(found));
     }
 
     void expect_proc(const Command& cmd) {

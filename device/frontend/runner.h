@@ -16,8 +16,8 @@ struct Options {
 };
 
 // Returns 0 when every expectation held, 1 when one failed or a command could
-// not be carried out, 2 when the scenario uses a command this device cannot
-// run yet (nothing runs then). Each log line goes to emit.
+// not be carried out, 2 when the scenario cannot run as written (nothing runs
+// then). Each log line goes to emit.
 int run(const scenario::Script& script, const Options& options,
         const std::function<void(const std::string&)>& emit);
 

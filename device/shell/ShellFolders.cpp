@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "device/core/Programs.h"
+#include "device/shell/SystemIcons.h"
 #include "device/storage/FileSystem.h"
 #include "device/storage/Shortcut.h"
 #include "device/storage/Storage.h"
@@ -102,11 +103,6 @@ UINT_PTR SHGetFileInfo(LPCWSTR path, DWORD attributes, SHFILEINFO* info, UINT si
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    if (flags & (SHGFI_ICON | SHGFI_SYSICONINDEX)) {
-        // Icons come from the system image list, which the shell does not keep yet.
-        SetLastError(ERROR_NOT_SUPPORTED);
-        return 0;
-    }
     std::u16string p = path;
     while (p.size() > 1 && p.back() == u'\\') p.pop_back();
     if (!(flags & SHGFI_USEFILEATTRIBUTES)) {
@@ -132,6 +128,10 @@ UINT_PTR SHGetFileInfo(LPCWSTR path, DWORD attributes, SHFILEINFO* info, UINT si
         }
         copy_out(type, info->szTypeName, 80);
     }
+    bool small = (flags & SHGFI_SMALLICON) != 0;
+    if (flags & (SHGFI_SYSICONINDEX | SHGFI_ICON)) info->iIcon = device::system_icon_index(p, attributes);
+    if (flags & SHGFI_ICON) info->hIcon = device::make_file_icon(p, attributes, small);
+    if (flags & SHGFI_SYSICONINDEX) return reinterpret_cast<UINT_PTR>(device::system_image_list(small));
     return 1;
 }
 

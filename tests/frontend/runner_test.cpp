@@ -15,7 +15,8 @@ Outcome run(const std::string& text) {
     EXPECT_FALSE(script.error) << script.error.value_or("");
     pocketsim::Options options;
     options.file_name = "t.scn";
-    options.out_dir = ::testing::TempDir();
+    // Tests run side by side: each keeps its device folder apart.
+    options.out_dir = ::testing::TempDir() + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     Outcome out{0, ""};
     out.status = pocketsim::run(script, options, [&](const std::string& line) { out.log += line + "\n"; });
     return out;
@@ -58,21 +59,16 @@ TEST(ScenarioRunner, AFailedExpectationNamesLineExpectedAndFound) {
     EXPECT_EQ(out.log.find("FAILED t.scn:4:"), std::string::npos);
 }
 
-TEST(ScenarioRunner, UnsupportedCommandsStopTheRunBeforeAnythingHappens) {
-    Outcome out = run("launch \\Windows\\testwin.exe \"Alpha\"\n"
-                      "expect selection SysListView32 = 0\n");
-    EXPECT_EQ(out.status, 2);
-    EXPECT_NE(out.log.find("t.scn:2: 'expect selection' is not supported yet"), std::string::npos);
-    EXPECT_EQ(out.log.find("WM_CREATE"), std::string::npos);
-}
-
 TEST(ScenarioRunner, ScreenSizeComesFirstAndSetsTheMetrics) {
     Outcome out = run("screen 480x640\nlaunch \\Windows\\testwin.exe \"Big\"\nwindows\n");
     EXPECT_EQ(out.status, 0);
     // Programs open under the task bar, twice as high on VGA.
     EXPECT_NE(out.log.find("\"Big\" (0,52)-(480,640)"), std::string::npos) << out.log;
-    Outcome late = run("wait 1\nscreen 480x640\n");
+    // A size given after the device has booted is refused before anything runs.
+    Outcome late = run("launch \\Windows\\testwin.exe \"Early\"\nscreen 480x640\n");
     EXPECT_EQ(late.status, 2);
+    EXPECT_NE(late.log.find("t.scn:2: 'screen' must come before every other command"), std::string::npos);
+    EXPECT_EQ(late.log.find("WM_CREATE"), std::string::npos);
 }
 
 }  // namespace

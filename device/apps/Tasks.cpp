@@ -1,0 +1,142 @@
+// "\Windows\tasks.exe": Tasks. A list of tasks with check boxes (ticked when
+// done); the New key adds a task at the end and selects it.
+#include <array>
+#include <string>
+
+#include "device/apps/AppFrame.h"
+#include "device/apps/AppIcon.h"
+#include "device/core/Programs.h"
+
+namespace device {
+namespace {
+
+using namespace ce;
+
+constexpr const char16_t* kClassName = u"Tasks";
+constexpr UINT kMenuBar = 1;
+constexpr WORD kNew = 1001;
+constexpr int kListId = 10;
+
+constexpr std::array kTasks = {
+    u"Book the car in for a service",   u"Buy stamps",
+    u"Call the dentist",                u"Renew the library card",
+    u"Send the quarterly report",       u"Water the plants",
+    u"Pay the electricity bill",        u"Pick up the dry cleaning",
+    u"Plan the team outing",            u"Reply to Grace about Friday",
+    u"Order printer paper",             u"Back up the laptop",
+    u"Return the borrowed ladder",      u"Write thank-you cards",
+    u"Check the tyre pressure",         u"Update the budget sheet",
+    u"Buy a birthday present for Leo",  u"Clean the gutters",
+    u"Cancel the magazine subscription", u"Prepare slides for Monday",
+    u"Fix the squeaky door",            u"Sort the holiday photos",
+    u"Renew the passport",              u"Read chapter four",
+    u"Bake bread for the weekend",      u"Sign up for the 10 km run",
+    u"Clear out the garage",            u"File the receipts",
+    u"Repot the lemon tree",            u"Call Mum",
+};
+
+// Every third task is done already.
+bool done(std::size_t index) { return index % 3 == 1; }
+
+class TasksWindow : public AppFrame {
+public:
+    TasksWindow() : AppFrame(Spec{kClassName, u"Tasks", kMenuBar, true}) {}
+
+private:
+    bool create_content() override {
+        list_ = CreateWindowEx(0, WC_LISTVIEW, u"",
+                               WS_CHILD | WS_VISIBLE | WS_VSCROLL | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
+                                   LVS_NOCOLUMNHEADER,
+                               0, 0, 0, 0, hwnd(), reinterpret_cast<HMENU>(static_cast<std::intptr_t>(kListId)),
+                               instance(), nullptr);
+        if (list_ == nullptr) return false;
+        SendMessage(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT,
+                    LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
+        LVCOLUMN column;
+        column.mask = LVCF_TEXT | LVCF_WIDTH;
+        column.pszText = const_cast<LPWSTR>(u"Subject");
+        column.cx = 100;
+        if (SendMessage(list_, LVM_INSERTCOLUMN, 0, reinterpret_cast<LPARAM>(&column)) < 0) return false;
+        for (std::size_t i = 0; i < kTasks.size(); ++i)
+            if (!add(kTasks[i], done(i))) return false;
+        return true;
+    }
+
+    bool add(const std::u16string& subject, bool ticked) {
+        std::u16string text = subject;
+        LVITEM item;
+        item.mask = LVIF_TEXT;
+        item.iItem = static_cast<int>(SendMessage(list_, LVM_GETITEMCOUNT, 0, 0));
+        item.pszText = text.data();
+        int index = static_cast<int>(SendMessage(list_, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&item)));
+        if (index < 0) return false;
+        LVITEM state;
+        state.stateMask = LVIS_STATEIMAGEMASK;
+        state.state = INDEXTOSTATEIMAGEMASK(ticked ? 2 : 1);
+        return SendMessage(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&state)) != 0;
+    }
+
+    void lay_out(const RECT& client) override {
+        MoveWindow(list_, 0, 0, client.right, client.bottom, TRUE);
+        RECT inside;
+        GetClientRect(list_, &inside);
+        SendMessage(list_, LVM_SETCOLUMNWIDTH, 0, inside.right);
+    }
+
+    bool on_command(WORD id, WORD, HWND) override {
+        if (id != kNew) return false;
+        std::string number = std::to_string(++added_);
+        if (!add(u"New task " + std::u16string(number.begin(), number.end()), false)) return true;
+        int last = static_cast<int>(SendMessage(list_, LVM_GETITEMCOUNT, 0, 0)) - 1;
+        LVITEM select;
+        select.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        select.state = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessage(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(last), reinterpret_cast<LPARAM>(&select));
+        SendMessage(list_, LVM_ENSUREVISIBLE, static_cast<WPARAM>(last), FALSE);
+        return true;
+    }
+
+    HWND list_ = nullptr;
+    int added_ = 0;
+};
+
+// A clipboard with two ticked lines and an open one.
+void paint_icon(AppIcon& icon) {
+    icon.rect(5, 4, 27, 31, 0xFF8A5A2B);
+    icon.rect(7, 7, 25, 29, 0xFFFFFFFF);
+    icon.rect(11, 2, 21, 7, 0xFF9AA0A8);
+    for (int row = 0; row < 3; ++row) {
+        double y = 11 + row * 6;
+        icon.frame(9, y, 13, y + 4, 0xFF505860);
+        icon.rect(15, y + 1, 23, y + 3, 0xFF7890B0);
+        if (row == 2) continue;
+        icon.line(9.5, y + 1.5, 11, y + 3.5, 1.6, 0xFF20A040);
+        icon.line(11, y + 3.5, 14, y - 0.5, 1.6, 0xFF20A040);
+    }
+}
+
+const RESOURCE_ENTRY* resources(DWORD* count) {
+    static const MENUBAR_TEMPLATE kBar{{u"New", kNew}, {u"Menu", AppFrame::kMenuKey}};
+    static const AppIcon large(32, paint_icon);
+    static const AppIcon small(16, paint_icon);
+    static const RESOURCE_ENTRY kEntries[] = {
+        {RT_MENUBAR, kMenuBar, &kBar, sizeof kBar},
+        {RT_ICON, 1, large.icon(), sizeof(ICON_TEMPLATE)},
+        {RT_ICON, 2, small.icon(), sizeof(ICON_TEMPLATE)},
+    };
+    *count = static_cast<DWORD>(std::size(kEntries));
+    return kEntries;
+}
+
+int tasks_main(HINSTANCE instance, HINSTANCE, LPWSTR, int show) {
+    if (AppFrame::bring_running_to_front(kClassName)) return 0;
+    TasksWindow window;
+    if (!window.open(instance, nullptr, show)) return 1;
+    return AppFrame::message_loop();
+}
+
+const bool registered = register_builtin_program(u"\\Windows\\tasks.exe", tasks_main) &&
+                        register_builtin_resources(u"\\Windows\\tasks.exe", resources);
+
+}  // namespace
+}  // namespace device

@@ -1,0 +1,44 @@
+// The list a drop-down combo box opens ("ComboLBox"): a topmost popup below
+// the box that holds the stylus while it is open, so that a tap outside it
+// closes it. It reads the entries from its combo box, which outlives it.
+#pragma once
+
+#include <memory>
+#include <span>
+
+#include "device/controls/ControlWindow.h"
+
+namespace device::controls {
+
+class ComboBox;
+
+class ComboPopup : public ControlWindow {
+public:
+    static std::unique_ptr<ComboPopup> create(HWND hwnd, const CREATESTRUCT& cs);
+    static std::span<const MessageHandler<ComboPopup>> handlers();
+    static std::span<const OwnedRange> owned_ranges() { return {}; }
+
+    ComboPopup(HWND hwnd, ComboBox* combo) : ControlWindow(hwnd), combo_(combo) {}
+    void on_destroy() override;
+
+private:
+    int rows_per_page() const;
+    int index_at(POINT p) const;  // -1 outside the entries
+    bool inside(POINT p) const;   // on the popup, its scroll bar included
+    void update_scroll();
+
+    LRESULT on_paint(WPARAM, LPARAM);
+    LRESULT on_erase_background(WPARAM, LPARAM) { return 1; }
+    LRESULT on_size(WPARAM, LPARAM);
+    LRESULT on_vscroll(WPARAM, LPARAM);
+    LRESULT on_lbutton_down(WPARAM, LPARAM);
+    LRESULT on_mouse_move(WPARAM, LPARAM);
+    LRESULT on_lbutton_up(WPARAM, LPARAM);
+
+    ComboBox* combo_;
+    int top_ = 0;
+    int pressed_ = -1;  // the entry the stylus went down on
+    bool placed_ = false;
+};
+
+}  // namespace device::controls

@@ -1,0 +1,78 @@
+// Registers the standard control classes for every process when the device
+// boots, and frees what the controls share when it shuts down.
+#include "device/controls/Button.h"
+#include "device/controls/ComboBox.h"
+#include "device/controls/ComboPopup.h"
+#include "device/controls/ControlWindow.h"
+#include "device/controls/Edit.h"
+#include "device/controls/ImageList.h"
+#include "device/controls/ListBox.h"
+#include "device/controls/ListView.h"
+#include "device/controls/Painting.h"
+#include "device/controls/ScrollBars.h"
+#include "device/controls/Static.h"
+#include "device/controls/TreeView.h"
+#include "device/core/Services.h"
+
+namespace device::controls {
+
+namespace {
+
+struct ControlClass {
+    const char16_t* name;
+    WNDPROC proc;
+};
+
+constexpr ControlClass kClasses[] = {
+    {u"SysListView32", control_proc<ListView>},
+    {u"SysTreeView32", control_proc<TreeView>},
+    {u"listbox", control_proc<ListBox>},
+    {u"combobox", control_proc<ComboBox>},
+    {u"ComboLBox", control_proc<ComboPopup>},
+    {u"button", control_proc<Button>},
+    {u"static", control_proc<Static>},
+    {u"edit", control_proc<Edit>},
+};
+
+// Runs on the driver thread, which belongs to no process: the classes are
+// registered for all of them.
+void boot_controls(Device&) {
+    clear_scroll_bars();
+    make_default_font();
+    for (const ControlClass& c : kClasses) {
+        WNDCLASS wc;
+        wc.style = CS_DBLCLKS;
+        wc.lpfnWndProc = c.proc;
+        wc.cbWndExtra = sizeof(LONG);
+        wc.lpszClassName = c.name;
+        RegisterClass(&wc);
+    }
+}
+
+void shutdown_controls(Device&) {
+    ImageList::destroy_all();
+    free_default_font();
+    clear_scroll_bars();
+}
+
+const bool registered = register_service(Service{"controls", 20, boot_controls, shutdown_controls});
+
+}  // namespace
+
+}  // namespace device::controls
+
+namespace ce {
+
+void InitCommonControls() {
+    // The classes exist from boot on; there is nothing left to set up.
+}
+
+BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init) {
+    if (init == nullptr || init->dwSize != sizeof(INITCOMMONCONTROLSEX)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace ce

@@ -1,0 +1,216 @@
+// The shell's services to programs: folders, shortcuts, file information and
+// icons, menu bars, full screen, popup menus and message boxes.
+#include <gtest/gtest.h>
+
+#include "device/core/Device.h"
+#include "device/core/Input.h"
+#include "device/installer/Installer.h"
+#include "device/shell/PopupMenu.h"
+#include "platform/api/controls.h"
+#include "platform/api/files.h"
+#include "platform/api/menus.h"
+#include "platform/api/modules.h"
+#include "platform/api/resources.h"
+#include "platform/api/shell.h"
+#include "platform/api/threads.h"
+
+namespace {
+
+using namespace ce;
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        device::Device::boot(device::Config{});
+        ASSERT_EQ(device::install_package(std::string(ZEM_BINARY_DIR) + "/packages/TestPackage"), "");
+    }
+    void TearDown() override { device::Device::shutdown(); }
+
+    static void settle() {
+        device::Device& dev = device::Device::get();
+        device::Lock lk(dev.mu);
+        dev.settle(lk, device::require_self());
+    }
+    static void tap(int x, int y) {
+        device::inject_touch(device::Touch::Down, x, y);
+        settle();
+        device::inject_touch(device::Touch::Up, x, y);
+        settle();
+    }
+};
+
+TEST_F(ShellTest, SpecialFoldersAndShortcutTargets) {
+    char16_t path[MAX_PATH];
+    ASSERT_TRUE(SHGetSpecialFolderPath(nullptr, path, CSIDL_STARTMENU, FALSE));
+    EXPECT_EQ(std::u16string(path), u"\\Windows\\Start Menu");
+    ASSERT_TRUE(SHGetSpecialFolderPath(nullptr, path, CSIDL_PROGRAMS, FALSE));
+    EXPECT_EQ(std::u16string(path), u"\\Windows\\Start Menu\\Programs");
+    RemoveDirectory(u"\\My Documents");
+    EXPECT_FALSE(SHGetSpecialFolderPath(nullptr, path, CSIDL_PERSONAL, FALSE));
+    EXPECT_TRUE(SHGetSpecialFolderPath(nullptr, path, CSIDL_PERSONAL, TRUE));
+    EXPECT_NE(GetFileAttributes(u"\\My Documents"), 0xFFFFFFFFu);
+
+    char16_t target[MAX_PATH];
+    ASSERT_TRUE(SHGetShortcutTarget(u"\\Windows\\Start Menu\\Programs\\Test Program.lnk", target, MAX_PATH));
+    EXPECT_EQ(std::u16string(target), u"\"\\Program Files\\Test Package\\TestProg.exe\"");
+    EXPECT_FALSE(SHGetShortcutTarget(u"\\Windows\\nothing.lnk", target, MAX_PATH));
+    EXPECT_FALSE(SHGetShortcutTarget(u"\\Windows\\shell32.exe", target, MAX_PATH));  // not a shortcut
+}
+
+TEST_F(ShellTest, FileInformationNamesTypesAndFindsIcons) {
+    struct Case {
+        const char16_t* path;
+        const char16_t* type;
+    };
+    const Case cases[] = {
+        {u"\\Windows", u"System Folder"},
+        {u"\\Storage Card", u"Removable Storage"},
+        {u"\\My Documents", u"Folder"},
+        {u"\\Windows\\testwin.exe", u"Application"},
+        {u"\\Program Files\\Test Package\\data\\readme.txt", u"TXT File"},
+    };
+    for (const Case& c : cases) {
+        SHFILEINFO info;
+        ASSERT_NE(SHGetFileInfo(c.path, 0, &info, sizeof info, SHGFI_TYPENAME), 0u) << std::string(c.path, c.path + 5);
+        EXPECT_EQ(std::u16string(info.szTypeName), c.type);
+    }
+    SHFILEINFO info;
+    EXPECT_EQ(SHGetFileInfo(u"\\No Such File", 0, &info, sizeof info, SHGFI_TYPENAME), 0u);
+
+    // The program's own icon comes from its module; the shortcut shows its target's.
+    SHFILEINFO program, shortcut, folder;
+    auto list = reinterpret_cast<HIMAGELIST>(SHGetFileInfo(u"\\Program Files\\Test Package\\TestProg.exe", 0,
+                                                           &program, sizeof program,
+                                                           SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
+    ASSERT_NE(list, nullptr);
+    SHGetFileInfo(u"\\Windows\\Start Menu\\Programs\\Test Program.lnk", 0, &shortcut, sizeof shortcut,
+                  SHGFI_SYSICONINDEX | SHGFI_SMALLICON);
+    SHGetFileInfo(u"\\Windows", 0, &folder, sizeof folder, SHGFI_SYSICONINDEX | SHGFI_SMALLICON);
+    EXPECT_GT(program.iIcon, 2);  // after the three stock icons
+    EXPECT_EQ(shortcut.iIcon, program.iIcon);
+    EXPECT_EQ(folder.iIcon, 1);
+    EXPECT_EQ(ImageList_GetImageCount(list), program.iIcon + 1);
+
+    SHFILEINFO with_icon;
+    ASSERT_NE(SHGetFileInfo(u"\\Program Files\\Test Package\\TestProg.exe", 0, &with_icon, sizeof with_icon,
+                            SHGFI_ICON | SHGFI_LARGEICON),
+              0u);
+    ASSERT_NE(with_icon.hIcon, nullptr);
+    EXPECT_TRUE(DestroyIcon(with_icon.hIcon));
+}
+
+LRESULT command_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_COMMAND) SetWindowLong(hwnd, GWL_USERDATA, static_cast<LONG_PTR>(wParam));
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+HWND make_window() {
+    WNDCLASS wc;
+    wc.lpfnWndProc = command_proc;
+    wc.lpszClassName = u"Owner";
+    RegisterClass(&wc);
+    return CreateWindowEx(0, u"Owner", u"Owner", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                          CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
+}
+
+TEST_F(ShellTest, MenuBarSoftKeysSendCommandsToTheOwner) {
+    HWND owner = make_window();
+    HMODULE resources = LoadLibrary(u"\\Program Files\\Test Package\\TestProg.exe");
+    ASSERT_NE(resources, nullptr);
+    char16_t greeting[64];
+    EXPECT_EQ(LoadString(resources, 7, greeting, 64), 27);
+    SHMENUBARINFO mb;
+    mb.hwndParent = owner;
+    mb.nToolBarId = 100;
+    mb.hInstRes = resources;
+    ASSERT_TRUE(SHCreateMenuBar(&mb));
+    EXPECT_EQ(SHFindMenuBar(owner), mb.hwndMB);
+    RECT bar, window;
+    GetWindowRect(mb.hwndMB, &bar);
+    GetWindowRect(owner, &window);
+    EXPECT_EQ(bar.bottom, 320);
+    EXPECT_EQ(window.bottom, bar.top);  // the owner was shortened above the bar
+    tap(20, 310);                       // the left soft key
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+    EXPECT_EQ(GetWindowLong(owner, GWL_USERDATA), MAKEWPARAM(101, 0));
+    EXPECT_EQ(GetForegroundWindow(), owner);  // the bar does not take the activation
+    mb.nToolBarId = 999;
+    EXPECT_FALSE(SHCreateMenuBar(&mb));
+    FreeLibrary(resources);
+}
+
+TEST_F(ShellTest, FullScreenHidesTheTaskBarWhileThatWindowIsInFront) {
+    HWND owner = make_window();
+    HWND taskbar = FindWindow(u"HHTaskBar", nullptr);
+    ASSERT_TRUE(SHFullScreen(owner, SHFS_HIDETASKBAR));
+    settle();
+    EXPECT_FALSE(IsWindowVisible(taskbar));
+    SetForegroundWindow(GetDesktopWindow());
+    settle();
+    EXPECT_TRUE(IsWindowVisible(taskbar));
+    SetForegroundWindow(owner);
+    settle();
+    EXPECT_FALSE(IsWindowVisible(taskbar));
+    SHFullScreen(owner, SHFS_SHOWTASKBAR);
+    settle();
+    EXPECT_TRUE(IsWindowVisible(taskbar));
+}
+
+HMENU g_menu = nullptr;
+DWORD menu_thread(void* param) {
+    auto owner = static_cast<HWND>(param);
+    return static_cast<DWORD>(TrackPopupMenu(g_menu, TPM_RETURNCMD, 50, 100, 0, owner, nullptr));
+}
+
+TEST_F(ShellTest, PopupMenuChoosesOrClosesOnATapOutside) {
+    HWND owner = make_window();
+    g_menu = CreatePopupMenu();
+    AppendMenu(g_menu, MF_STRING, 11, u"Open");
+    AppendMenu(g_menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(g_menu, MF_STRING, 12, u"Close");
+    EXPECT_EQ(GetMenuItemCount(g_menu), 3);
+    for (int round = 0; round < 2; ++round) {
+        HANDLE t = CreateThread(nullptr, 0, menu_thread, owner, 0, nullptr);
+        settle();
+        std::vector<device::OpenMenuItem> items;
+        ASSERT_TRUE(device::open_menu_items(&items));
+        ASSERT_EQ(items.size(), 3u);
+        EXPECT_EQ(items[1].text, u"-");
+        if (round == 0) tap((items[2].rect.left + items[2].rect.right) / 2, (items[2].rect.top + items[2].rect.bottom) / 2);
+        else tap(230, 300);
+        WaitForSingleObject(t, INFINITE);
+        DWORD chosen = 99;
+        GetExitCodeThread(t, &chosen);
+        EXPECT_EQ(chosen, round == 0 ? 12u : 0u);
+        EXPECT_FALSE(device::open_menu_items(&items));
+        CloseHandle(t);
+    }
+    DestroyMenu(g_menu);
+}
+
+DWORD box_thread(void* param) {
+    return static_cast<DWORD>(MessageBox(static_cast<HWND>(param), u"Saved.", u"Notes", MB_OK | MB_ICONINFORMATION));
+}
+
+TEST_F(ShellTest, MessageBoxIsModalUntilOk) {
+    HWND owner = make_window();
+    HANDLE t = CreateThread(nullptr, 0, box_thread, owner, 0, nullptr);
+    settle();
+    HWND box = FindWindow(u"Dialog", u"Notes");
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(IsWindowEnabled(owner));
+    EXPECT_EQ(GetForegroundWindow(), box);
+    device::inject_key(VK_RETURN);
+    // The owner belongs to this thread: it answers the box's messages (enable,
+    // activate) while the box closes.
+    for (int i = 0; i < 100 && WaitForSingleObject(t, 0) == WAIT_TIMEOUT; ++i) settle();
+    DWORD result = 0;
+    GetExitCodeThread(t, &result);
+    EXPECT_EQ(result, static_cast<DWORD>(IDOK));
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    EXPECT_FALSE(IsWindow(box));
+    CloseHandle(t);
+}
+
+}  // namespace
