@@ -63,7 +63,9 @@ std::vector<DWORD> stock_picture(StockIcon kind, int size) {
     return px;
 }
 
-HICON icon_from_pixels(int w, int h, const DWORD* argb) {
+}  // namespace
+
+HICON icon_from_argb(int w, int h, const DWORD* argb) {
     BITMAPINFO bi{};
     bi.bmiHeader.biWidth = w;
     bi.bmiHeader.biHeight = -h;  // top down, as the pixels are given
@@ -83,10 +85,12 @@ HICON icon_from_pixels(int w, int h, const DWORD* argb) {
     return icon;
 }
 
+namespace {
+
 HICON stock_icon(StockIcon kind, bool small) {
     int size = (small ? 16 : 32) * scale();
     std::vector<DWORD> px = stock_picture(kind, size);
-    return icon_from_pixels(size, size, px.data());
+    return icon_from_argb(size, size, px.data());
 }
 
 // A program's own icon from its resources: the device's own programs keep
@@ -94,12 +98,12 @@ HICON stock_icon(StockIcon kind, bool small) {
 HICON program_icon(const std::u16string& program, bool small) {
     UINT id = small ? 2 : 1;
     if (auto* t = static_cast<const ICON_TEMPLATE*>(find_builtin_resource(program, RT_ICON, id)))
-        return icon_from_pixels(t->width, t->height, t->argb);
+        return icon_from_argb(t->width, t->height, t->argb);
     HMODULE module = LoadLibrary(program.c_str());
     if (module == nullptr) return nullptr;
     HICON icon = nullptr;
     if (auto* t = static_cast<const ICON_TEMPLATE*>(LoadResourceData(module, RT_ICON, id, nullptr)))
-        icon = icon_from_pixels(t->width, t->height, t->argb);
+        icon = icon_from_argb(t->width, t->height, t->argb);
     FreeLibrary(module);
     return icon;
 }

@@ -8,6 +8,9 @@
 
 namespace device {
 
+// A new icon from rows top down of 0xAARRGGBB pixels with straight alpha.
+ce::HICON icon_from_argb(int width, int height, const ce::DWORD* argb);
+
 // The system image list of the size asked for; made on first use.
 ce::HIMAGELIST system_image_list(bool small);
 // The index in the system image lists of the icon for a device path (a

@@ -1,6 +1,7 @@
 // Resources of program modules: strings, menu bars, bitmaps, icons, dialogs.
 #pragma once
 
+#include "platform/api/gdi.h"
 #include "platform/api/types.h"
 
 namespace ce {
@@ -42,6 +43,21 @@ struct ICON_TEMPLATE {
     int height;
     const DWORD* argb;
 };
+
+// A bitmap resource (RT_BITMAP): rows top down of 0x00RRGGBB pixels.
+struct BITMAP_TEMPLATE {
+    int width;
+    int height;
+    const DWORD* rgb;
+};
+
+// Resource names are numbers carried in a pointer, as the platform does.
+inline LPCWSTR MAKEINTRESOURCE(UINT id) { return reinterpret_cast<LPCWSTR>(static_cast<std::uintptr_t>(id)); }
+
+// A new bitmap (a 24-bit DIB section) from a RT_BITMAP resource, or 0.
+HBITMAP LoadBitmap(HINSTANCE instance, LPCWSTR name);
+// An icon from a RT_ICON resource (shared: it need not be destroyed), or 0.
+HICON LoadIcon(HINSTANCE instance, LPCWSTR name);
 
 // The data of a resource of the module behind an instance (a process's
 // instance handle, or a library from LoadLibrary); null when there is none.

@@ -16,6 +16,8 @@ ce::LRESULT proc(ce::HWND hwnd, ce::UINT msg, ce::WPARAM wParam, ce::LPARAM lPar
 // A 2x2 icon in both sizes: red, green / blue, transparent.
 const ce::DWORD kPixels[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0x00000000};
 const ce::ICON_TEMPLATE kIcon = {2, 2, kPixels};
+const ce::DWORD kArrow[] = {0x00000000, 0x00FFFFFF, 0x00FF8000, 0x000000FF, 0x0000FF00, 0x00102030};
+const ce::BITMAP_TEMPLATE kBitmap = {3, 2, kArrow};
 const ce::MENUBAR_TEMPLATE kMenuBar = {{u"Done", 101}, {u"Menu", 102}};
 const char16_t kGreeting[] = u"Hello from the test program";
 
@@ -24,6 +26,7 @@ const ce::RESOURCE_ENTRY kResources[] = {
     {ce::RT_ICON, 2, &kIcon, sizeof kIcon},
     {ce::RT_MENUBAR, 100, &kMenuBar, sizeof kMenuBar},
     {ce::RT_STRING, 7, kGreeting, sizeof kGreeting},
+    {ce::RT_BITMAP, 20, &kBitmap, sizeof kBitmap},
 };
 
 }  // namespace

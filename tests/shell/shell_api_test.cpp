@@ -8,6 +8,7 @@
 #include "device/shell/PopupMenu.h"
 #include "platform/api/controls.h"
 #include "platform/api/files.h"
+#include "platform/api/gdi.h"
 #include "platform/api/menus.h"
 #include "platform/api/modules.h"
 #include "platform/api/resources.h"
@@ -111,6 +112,29 @@ HWND make_window() {
     RegisterClass(&wc);
     return CreateWindowEx(0, u"Owner", u"Owner", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                           CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
+}
+
+TEST_F(ShellTest, BitmapsAndIconsFromAModulesResources) {
+    HMODULE module = LoadLibrary(u"\\Program Files\\Test Package\\TestProg.exe");
+    ASSERT_NE(module, nullptr);
+    HBITMAP bitmap = LoadBitmap(module, MAKEINTRESOURCE(20));
+    ASSERT_NE(bitmap, nullptr);
+    BITMAP info{};
+    ASSERT_GT(GetObject(bitmap, sizeof info, &info), 0);
+    EXPECT_EQ(info.bmWidth, 3);
+    EXPECT_EQ(info.bmHeight, 2);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    EXPECT_EQ(GetPixel(dc, 2, 0), RGB(0xFF, 0x80, 0x00));
+    EXPECT_EQ(GetPixel(dc, 2, 1), RGB(0x10, 0x20, 0x30));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+    HICON icon = LoadIcon(module, MAKEINTRESOURCE(1));
+    EXPECT_NE(icon, nullptr);
+    EXPECT_EQ(LoadIcon(module, MAKEINTRESOURCE(1)), icon);  // one shared icon
+    EXPECT_EQ(LoadBitmap(module, MAKEINTRESOURCE(21)), nullptr);
+    FreeLibrary(module);
 }
 
 TEST_F(ShellTest, MenuBarSoftKeysSendCommandsToTheOwner) {
