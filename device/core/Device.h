@@ -98,6 +98,7 @@ struct DeviceThread {
     Wait wait = Wait::None;
     std::uint64_t deadline_ms = kNoDeadline;
     std::uint64_t wait_seq = 0;
+    std::uint64_t blocked_since_ms = 0;
     bool in_run_queue = false;
     bool aborting = false;
     bool finished = false;

@@ -8,6 +8,10 @@
 
 namespace device {
 
+namespace {
+constexpr std::uint64_t kDriverStuckMs = 60ull * 60 * 1000;
+}
+
 std::uint64_t Device::now_ms() const {
     if (config.virtual_clock) return virtual_now_ms_;
     auto elapsed = std::chrono::steady_clock::now() - boot_time_;
@@ -25,6 +29,7 @@ void Device::block(Lock& lk, DeviceThread* self, Wait kind, std::uint64_t deadli
     self->wait = kind;
     self->deadline_ms = deadline_ms;
     self->wait_seq = ++wait_seq_;
+    self->blocked_since_ms = now_ms();
     if (kind == Wait::Idle) {
         idle_.push_back(self);
     } else if (deadline_ms != kNoDeadline) {
@@ -89,6 +94,20 @@ void Device::run_next() {
     } else if (config.virtual_clock && !sleepers_.empty()) {
         std::uint64_t earliest = kNoDeadline;
         for (DeviceThread* t : sleepers_) earliest = std::min(earliest, t->deadline_ms);
+        // Periodic timers keep time moving even when the driver waits for
+        // something that can never happen; a driver stuck that long is a
+        // deadlock, and a run should say so rather than spin.
+        DeviceThread* driver = threads.front().get();
+        if (driver->wait != Wait::None && driver->wait != Wait::Sleep && driver->deadline_ms == kNoDeadline &&
+            earliest - driver->blocked_since_ms > kDriverStuckMs) {
+            std::fprintf(stderr, "device: the driver has waited %llu ms of device time for something that never came:\n",
+                         static_cast<unsigned long long>(earliest - driver->blocked_since_ms));
+            for (auto& t : threads)
+                if (!t->finished)
+                    std::fprintf(stderr, "  thread %u (%s) waits in state %d\n", t->id, t->name.c_str(),
+                                 static_cast<int>(t->wait));
+            std::abort();
+        }
         virtual_now_ms_ = std::max(virtual_now_ms_, earliest);
         std::vector<DeviceThread*> due;
         for (DeviceThread* t : sleepers_)
