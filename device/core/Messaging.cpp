@@ -362,14 +362,16 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
         id = self->next_thread_timer_id++;
     }
     std::uint64_t due = dev.now_ms() + std::max<UINT>(1, elapseMs);
+    // A window's timer answers its own id (1 for id 0, which is valid too).
+    UINT_PTR answer = hwnd != nullptr && id == 0 ? 1 : id;
     for (Timer& t : self->timers) {
         if (t.hwnd == hwnd && t.id == id) {
             t = Timer{hwnd, id, elapseMs, due, proc};
-            return hwnd != nullptr ? 1 : id;
+            return answer;
         }
     }
     self->timers.push_back(Timer{hwnd, id, elapseMs, due, proc});
-    return hwnd != nullptr ? (id != 0 ? id : 1) : id;
+    return answer;
 }
 
 BOOL KillTimer(HWND hwnd, UINT_PTR id) {
