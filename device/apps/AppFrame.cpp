@@ -152,4 +152,17 @@ void AppFrame::show_menu() {
     DestroyMenu(menu);
 }
 
+AppResources::AppResources(std::initializer_list<std::pair<ce::UINT, ce::MENUBAR_TEMPLATE>> menu_bars,
+                           AppIcon::Painter paint)
+    : menu_bars_(menu_bars), large_(32, paint), small_(16, paint) {
+    for (const auto& [id, bar] : menu_bars_) entries_.push_back({ce::RT_MENUBAR, id, &bar, sizeof bar});
+    entries_.push_back({ce::RT_ICON, 1, large_.icon(), sizeof(ce::ICON_TEMPLATE)});
+    entries_.push_back({ce::RT_ICON, 2, small_.icon(), sizeof(ce::ICON_TEMPLATE)});
+}
+
+const ce::RESOURCE_ENTRY* AppResources::table(ce::DWORD* count) const {
+    *count = static_cast<ce::DWORD>(entries_.size());
+    return entries_.data();
+}
+
 }  // namespace device

@@ -5,7 +5,12 @@
 // and fills the client area with its controls.
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "device/apps/AppIcon.h"
 
 #include "platform/api/controls.h"
 #include "platform/api/gdi.h"
@@ -72,5 +77,31 @@ private:
     ce::HWND hwnd_ = nullptr;
     ce::HINSTANCE instance_ = nullptr;
 };
+
+// The resources every program of the device has: its menu bars and its icon
+// in both sizes (RT_ICON 1, 32 px, and 2, 16 px).
+class AppResources {
+public:
+    AppResources(std::initializer_list<std::pair<ce::UINT, ce::MENUBAR_TEMPLATE>> menu_bars, AppIcon::Painter paint);
+    AppResources(const AppResources&) = delete;
+    AppResources& operator=(const AppResources&) = delete;
+    const ce::RESOURCE_ENTRY* table(ce::DWORD* count) const;
+
+private:
+    std::vector<std::pair<ce::UINT, ce::MENUBAR_TEMPLATE>> menu_bars_;
+    AppIcon large_;
+    AppIcon small_;
+    std::vector<ce::RESOURCE_ENTRY> entries_;
+};
+
+// The entry of a program with one main window: a second start brings the
+// running one to the front instead.
+template <class Window>
+int run_single_instance(ce::HINSTANCE instance, const char16_t* class_name, int show) {
+    if (AppFrame::bring_running_to_front(class_name)) return 0;
+    Window window;
+    if (!window.open(instance, nullptr, show)) return 1;
+    return AppFrame::message_loop();
+}
 
 }  // namespace device

@@ -222,25 +222,15 @@ void paint_icon(AppIcon& icon) {
 }
 
 const RESOURCE_ENTRY* resources(DWORD* count) {
-    static const MENUBAR_TEMPLATE kListBar{{u"View", kView}, {u"Menu", AppFrame::kMenuKey}};
-    static const MENUBAR_TEMPLATE kCardBar{{u"OK", static_cast<UINT>(IDOK)}, {u"Menu", AppFrame::kMenuKey}};
-    static const AppIcon large(32, paint_icon);
-    static const AppIcon small(16, paint_icon);
-    static const RESOURCE_ENTRY kEntries[] = {
-        {RT_MENUBAR, kListMenuBar, &kListBar, sizeof kListBar},
-        {RT_MENUBAR, kCardMenuBar, &kCardBar, sizeof kCardBar},
-        {RT_ICON, 1, large.icon(), sizeof(ICON_TEMPLATE)},
-        {RT_ICON, 2, small.icon(), sizeof(ICON_TEMPLATE)},
-    };
-    *count = static_cast<DWORD>(std::size(kEntries));
-    return kEntries;
+    static const AppResources kResources(
+        {{kListMenuBar, MENUBAR_TEMPLATE{{u"View", kView}, {u"Menu", AppFrame::kMenuKey}}},
+         {kCardMenuBar, MENUBAR_TEMPLATE{{u"OK", static_cast<UINT>(IDOK)}, {u"Menu", AppFrame::kMenuKey}}}},
+        paint_icon);
+    return kResources.table(count);
 }
 
 int contacts_main(HINSTANCE instance, HINSTANCE, LPWSTR, int show) {
-    if (AppFrame::bring_running_to_front(kClassName)) return 0;
-    ContactsWindow window;
-    if (!window.open(instance, nullptr, show)) return 1;
-    return AppFrame::message_loop();
+    return run_single_instance<ContactsWindow>(instance, kClassName, show);
 }
 
 const bool registered = register_builtin_program(u"\\Windows\\contacts.exe", contacts_main) &&

@@ -73,23 +73,12 @@ void paint_icon(AppIcon& icon) {
 }
 
 const RESOURCE_ENTRY* resources(DWORD* count) {
-    static const MENUBAR_TEMPLATE kBar{{u"Top", kTop}, {u"Menu", AppFrame::kMenuKey}};
-    static const AppIcon large(32, paint_icon);
-    static const AppIcon small(16, paint_icon);
-    static const RESOURCE_ENTRY kEntries[] = {
-        {RT_MENUBAR, kMenuBar, &kBar, sizeof kBar},
-        {RT_ICON, 1, large.icon(), sizeof(ICON_TEMPLATE)},
-        {RT_ICON, 2, small.icon(), sizeof(ICON_TEMPLATE)},
-    };
-    *count = static_cast<DWORD>(std::size(kEntries));
-    return kEntries;
+    static const AppResources kResources({{kMenuBar, MENUBAR_TEMPLATE{{u"Top", kTop}, {u"Menu", AppFrame::kMenuKey}}}}, paint_icon);
+    return kResources.table(count);
 }
 
 int notes_main(HINSTANCE instance, HINSTANCE, LPWSTR, int show) {
-    if (AppFrame::bring_running_to_front(kClassName)) return 0;
-    NotesWindow window;
-    if (!window.open(instance, nullptr, show)) return 1;
-    return AppFrame::message_loop();
+    return run_single_instance<NotesWindow>(instance, kClassName, show);
 }
 
 const bool registered = register_builtin_program(u"\\Windows\\notes.exe", notes_main) &&
