@@ -174,9 +174,12 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD style
                           y,      x,        static_cast<LONG>(style & ~WS_VISIBLE),
                           title, className, exStyle};
     }
+    // A window that refuses its creation may say why through the last error.
+    self->last_error = ERROR_SUCCESS;
     if (SendMessage(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+        DWORD why = self->last_error;
         DestroyWindow(hwnd);
-        self->last_error = ERROR_INVALID_PARAMETER;
+        self->last_error = why != ERROR_SUCCESS ? why : ERROR_INVALID_PARAMETER;
         return nullptr;
     }
     if (!IsWindow(hwnd)) return nullptr;
