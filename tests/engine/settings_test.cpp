@@ -6,6 +6,7 @@
 #include "device/core/Device.h"
 #include "engine/EngineSettings.h"
 #include "platform/api/files.h"
+#include "platform/api/threads.h"
 
 namespace {
 
@@ -148,6 +149,22 @@ TEST_F(EngineSettingsOnDevice, ReadsADeviceFileAndOpensTheLogFile) {
     char buffer[8];
     EXPECT_EQ(ce::fgets(buffer, 8, log), nullptr);  // emptied when it was opened
     ce::fclose(log);
+}
+
+TEST_F(EngineSettingsOnDevice, AMissingFileLeavesTheInitialValuesAndTheEngineActive) {
+    g_engine.appCount = 5;
+    g_engine.rightHanded = false;
+    LoadEngineSettings(nullptr, "\\Program Files\\Zemrick\\Zemrick.Cfg");
+    EXPECT_TRUE(g_engine.active);
+    EXPECT_EQ(g_engine.appCount, 0);
+    EXPECT_TRUE(g_engine.rightHanded);
+    ASSERT_NE(g_engine.rescanThread, nullptr);
+    EXPECT_EQ(ce::WaitForSingleObject(g_engine.rescanDoneEvent, 1000), ce::WAIT_OBJECT_0);
+    EXPECT_TRUE(g_engine.rescanDone);
+    ce::WaitForSingleObject(g_engine.rescanThread, ce::INFINITE);
+    ce::CloseHandle(g_engine.rescanThread);
+    ce::CloseHandle(g_engine.rescanDoneEvent);
+    g_engine = EngineState{};
 }
 
 }  // namespace
