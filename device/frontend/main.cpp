@@ -1,5 +1,7 @@
 // pocketsim [--screen WxH] [--out DIR] SCENARIO
 // Boots a fresh device, runs the scenario and writes its log to DIR/log.txt.
+// pocketsim --window [--screen WxH] [--out DIR]
+// Opens the device in a window, the product installed, the mouse as the finger.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -7,13 +9,39 @@
 #include <sstream>
 
 #include "device/frontend/runner.h"
+#ifdef ZEM_HAVE_WINDOW
+#include "device/frontend/InteractiveWindow.h"
+#endif
 #include "device/frontend/scenario.h"
 
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: pocketsim [--screen WxH] [--out DIR] SCENARIO\n");
+    std::fprintf(stderr, "usage: pocketsim [--screen WxH] [--out DIR] SCENARIO\n"
+                         "       pocketsim --window [--screen WxH] [--out DIR]\n");
     return 2;
+}
+
+bool parse_screen(const std::string& screen, pocketsim::Options& options) {
+    if (screen.empty()) return true;
+    if (scenario::parse("screen " + screen, "--screen").error) return false;
+    auto x = screen.find('x');
+    long long w = 0, h = 0;
+    scenario::to_int(screen.substr(0, x), w);
+    scenario::to_int(screen.substr(x + 1), h);
+    options.screen_width = static_cast<int>(w);
+    options.screen_height = static_cast<int>(h);
+    return true;
+}
+
+int open_window(const std::string& screen, pocketsim::Options& options) {
+    if (!parse_screen(screen, options)) return usage();
+#ifdef ZEM_HAVE_WINDOW
+    return pocketsim::run_interactive(options);
+#else
+    std::fprintf(stderr, "pocketsim: built without SDL2, so there is no window; install libsdl2-dev and rebuild\n");
+    return 2;
+#endif
 }
 
 }  // namespace
@@ -22,15 +50,18 @@ int main(int argc, char** argv) {
     pocketsim::Options options;
     std::string file;
     std::string screen;
+    bool window = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        if (arg == "--screen" && i + 1 < argc) screen = argv[++i];
+        if (arg == "--window") window = true;
+        else if (arg == "--screen" && i + 1 < argc) screen = argv[++i];
         else if (arg == "--out" && i + 1 < argc) options.out_dir = argv[++i];
         else if (!arg.empty() && arg[0] == '-') return usage();
         else if (file.empty()) file = arg;
         else return usage();
     }
-    if (file.empty()) return usage();
+    if (window != file.empty()) return usage();
+    if (window) return open_window(screen, options);
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         std::fprintf(stderr, "pocketsim: cannot read %s\n", file.c_str());
@@ -38,16 +69,7 @@ int main(int argc, char** argv) {
     }
     std::stringstream text;
     text << in.rdbuf();
-    if (!screen.empty()) {
-        scenario::Script check = scenario::parse("screen " + screen, "--screen");
-        if (check.error) return usage();
-        auto x = screen.find('x');
-        long long w = 0, h = 0;
-        scenario::to_int(screen.substr(0, x), w);
-        scenario::to_int(screen.substr(x + 1), h);
-        options.screen_width = static_cast<int>(w);
-        options.screen_height = static_cast<int>(h);
-    }
+    if (!parse_screen(screen, options)) return usage();
     options.file_name = file;
     scenario::Script script = scenario::parse(text.str(), file);
     if (script.error) {
