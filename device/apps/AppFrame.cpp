@@ -1,3 +1,4 @@
+#include "device/core/Device.h"
 #include "device/apps/AppFrame.h"
 
 #include <algorithm>
@@ -49,7 +50,7 @@ int AppFrame::message_loop() {
 }
 
 int AppFrame::scale() {
-    return std::min(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)) >= 480 ? 2 : 1;
+    return screen_scale();
 }
 
 HFONT AppFrame::make_font(int height_px, LONG weight) {

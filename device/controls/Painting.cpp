@@ -1,3 +1,4 @@
+#include "device/core/Device.h"
 #include "device/controls/Painting.h"
 
 #include <algorithm>
@@ -33,7 +34,7 @@ void fill_disc(HDC hdc, int x, int y, int d, COLORREF color) {
 }  // namespace
 
 int ui_scale() {
-    return std::min(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)) >= 480 ? 2 : 1;
+    return screen_scale();
 }
 
 HFONT default_font() { return g_default_font.load(); }

@@ -295,6 +295,9 @@ private:
     bool clock_stop_ = false;
 };
 
+// Pixels per design pixel: 2 on a VGA screen (shorter side 480 or more), else 1.
+int screen_scale();
+
 // The calling host thread's device thread (null outside the device).
 DeviceThread* self_thread();
 void set_self_thread(DeviceThread* t);

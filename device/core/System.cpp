@@ -6,13 +6,18 @@
 
 using namespace device;
 
+int device::screen_scale() {
+    const Config& c = Device::get().config;
+    return std::min(c.screen_width, c.screen_height) >= 480 ? 2 : 1;
+}
+
 namespace ce {
 
 int GetSystemMetrics(int index) {
     Device& dev = Device::get();
     int w = dev.config.screen_width;
     int h = dev.config.screen_height;
-    int scale = std::min(w, h) >= 480 ? 2 : 1;
+    int scale = device::screen_scale();
     switch (index) {
         case SM_CXSCREEN: return w;
         case SM_CYSCREEN: return h;

@@ -19,8 +19,7 @@ Window* Device::window_or_error(HWND h, DeviceThread* self) const {
 }
 
 ce::RECT nonclient_insets(const Window* w) {
-    Device& dev = Device::get();
-    int scale = std::min(dev.config.screen_width, dev.config.screen_height) >= 480 ? 2 : 1;
+    int scale = screen_scale();
     ce::RECT r{0, 0, 0, 0};
     if (w->style & (ce::WS_BORDER | ce::WS_DLGFRAME)) r = ce::RECT{1, 1, 1, 1};
     if (w->style & ce::WS_VSCROLL) r.right += 13 * scale;

@@ -2,6 +2,8 @@
 // information icon, the text and an OK button.
 #include <algorithm>
 
+#include "device/controls/Painting.h"
+#include "device/core/Device.h"
 #include "device/core/Services.h"
 #include "platform/api/gdi.h"
 #include "platform/api/menus.h"
@@ -21,21 +23,15 @@ struct Box {
 
 constexpr int kBoxSlot = 0;  // the window's extra bytes hold its Box
 
-int scale() { return std::min(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)) >= 480 ? 2 : 1; }
-
 HFONT font(int px, bool bold) {
     LOGFONT lf{};
-    lf.lfHeight = -px * scale();
+    lf.lfHeight = -px * screen_scale();
     lf.lfWeight = bold ? 700 : 400;
     std::u16string(u"Tahoma").copy(lf.lfFaceName, 6);
     return CreateFontIndirect(&lf);
 }
 
-void fill(HDC dc, RECT r, COLORREF color) {
-    HBRUSH brush = CreateSolidBrush(color);
-    FillRect(dc, &r, brush);
-    DeleteObject(brush);
-}
+using controls::fill;
 
 void text_in(HDC dc, const std::u16string& text, RECT r, UINT format, COLORREF color, HFONT f) {
     HGDIOBJ old = SelectObject(dc, f);
@@ -67,7 +63,7 @@ LRESULT box_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             GetClientRect(hwnd, &r);
             fill(dc, r, RGB(255, 255, 255));
             if (box != nullptr) {
-                int s = scale();
+                int s = screen_scale();
                 int caption_h = 22 * s;
                 fill(dc, RECT{0, 0, r.right, caption_h}, RGB(0, 60, 140));
                 HFONT bold = font(12, true), plain = font(12, false), icon = font(16, true);
@@ -118,7 +114,7 @@ int MessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     Box box;
     box.text = text != nullptr ? text : u"";
     box.caption = caption != nullptr ? caption : u"Error";
-    int s = scale();
+    int s = screen_scale();
     int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
     int w = sw - 16 * s, h = 120 * s;
     box.ok = RECT{w / 2 - 30 * s, h - 30 * s, w / 2 + 30 * s, h - 8 * s};

@@ -29,9 +29,8 @@ std::uintptr_t g_next_menu = 0x05000000;
 
 const char16_t kMenuClass[] = u"menu";
 
-int scale() { return std::min(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)) >= 480 ? 2 : 1; }
-int item_height() { return 22 * scale(); }
-int separator_height() { return 7 * scale(); }
+int item_height() { return 22 * screen_scale(); }
+int separator_height() { return 7 * screen_scale(); }
 
 // One open menu: its items and where each lies in the menu window.
 struct Tracking {
@@ -54,7 +53,7 @@ Tracking* tracking_of(HWND hwnd) {
 
 HFONT menu_font() {
     LOGFONT lf{};
-    lf.lfHeight = -12 * scale();
+    lf.lfHeight = -12 * screen_scale();
     lf.lfWeight = 400;
     std::u16string(u"Tahoma").copy(lf.lfFaceName, 6);
     return CreateFontIndirect(&lf);
@@ -114,13 +113,13 @@ LRESULT menu_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                     const MenuItem& item = t->items[i];
                     if (item.flags & MF_SEPARATOR) {
                         int mid = (r.top + r.bottom) / 2;
-                        RECT line{r.left + 2 * scale(), mid, r.right - 2 * scale(), mid + 1};
+                        RECT line{r.left + 2 * screen_scale(), mid, r.right - 2 * screen_scale(), mid + 1};
                         FillRect(dc, &line, reinterpret_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
                         continue;
                     }
                     SetTextColor(dc, (item.flags & MF_GRAYED) ? RGB(150, 150, 150) : RGB(0, 0, 0));
                     RECT text = r;
-                    text.left += 8 * scale();
+                    text.left += 8 * screen_scale();
                     DrawText(dc, item.text.c_str(), static_cast<int>(item.text.size()), &text,
                              DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
                 }
@@ -234,12 +233,12 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
     HDC screen = GetDC(nullptr);
     HFONT font = menu_font();
     HGDIOBJ old = SelectObject(screen, font);
-    int width = 60 * scale();
+    int width = 60 * screen_scale();
     for (const MenuItem& item : t.items) {
         SIZE extent{0, 0};
         if (!(item.flags & MF_SEPARATOR))
             GetTextExtentPoint32(screen, item.text.c_str(), static_cast<int>(item.text.size()), &extent);
-        width = std::max<int>(width, extent.cx + 24 * scale());
+        width = std::max<int>(width, extent.cx + 24 * screen_scale());
     }
     SelectObject(screen, old);
     DeleteObject(font);

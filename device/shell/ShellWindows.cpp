@@ -1,3 +1,4 @@
+#include "device/controls/Painting.h"
 #include "device/shell/ShellWindows.h"
 
 #include <cstdio>
@@ -37,22 +38,16 @@ HWND g_sip = nullptr;
 std::mutex g_full_screen_mu;
 std::map<HWND, DWORD> g_full_screen;
 
-int scale() { return std::min(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)) >= 480 ? 2 : 1; }
-
 HFONT bar_font(bool bold) {
     LOGFONT lf{};
-    lf.lfHeight = -12 * scale();
+    lf.lfHeight = -12 * screen_scale();
     lf.lfWeight = bold ? 700 : 400;
     std::u16string face = u"Tahoma";
     face.copy(lf.lfFaceName, face.size());
     return CreateFontIndirect(&lf);
 }
 
-void fill(HDC dc, RECT r, COLORREF color) {
-    HBRUSH brush = CreateSolidBrush(color);
-    FillRect(dc, &r, brush);
-    DeleteObject(brush);
-}
+using controls::fill;
 
 void draw_text(HDC dc, const std::u16string& text, RECT r, UINT format, COLORREF color, bool bold) {
     HFONT font = bar_font(bold);
@@ -66,7 +61,7 @@ void draw_text(HDC dc, const std::u16string& text, RECT r, UINT format, COLORREF
 
 // The start icon: a four-coloured flag on the bar's left end.
 void draw_start_icon(HDC dc, int size) {
-    int s = scale();
+    int s = screen_scale();
     int x = (size - 16 * s) / 2, y = (size - 16 * s) / 2;
     fill(dc, RECT{x, y, x + 7 * s, y + 7 * s}, RGB(230, 60, 30));
     fill(dc, RECT{x + 9 * s, y, x + 16 * s, y + 7 * s}, RGB(90, 190, 40));
@@ -94,7 +89,7 @@ HWND g_desktop = nullptr;
 // Puts the bars and the desktop where the screen's size wants them.
 void lay_out_shell() {
     int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN), bar = shell_bar_height();
-    int sip_w = 26 * scale();
+    int sip_w = 26 * screen_scale();
     MoveWindow(g_taskbar, 0, 0, w, bar, TRUE);
     MoveWindow(g_sip, (w - sip_w) / 2, h - bar, sip_w, bar, TRUE);
     MoveWindow(g_desktop, 0, bar, w, h - bar, TRUE);
@@ -164,12 +159,12 @@ LRESULT taskbar_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             if (!hide_start) draw_start_icon(dc, h);
             char16_t title[128] = u"";
             if (HWND fg = GetForegroundWindow()) GetWindowText(fg, title, 128);
-            draw_text(dc, title, RECT{h + 2 * scale(), 0, r.right - 50 * scale(), h}, DT_LEFT, RGB(255, 255, 255), true);
+            draw_text(dc, title, RECT{h + 2 * screen_scale(), 0, r.right - 50 * screen_scale(), h}, DT_LEFT, RGB(255, 255, 255), true);
             unsigned minutes = kBootMinutes + GetTickCount() / 60000;
             char clock[16];
             std::snprintf(clock, sizeof clock, "%u:%02u", (minutes / 60) % 24, minutes % 60);
             draw_text(dc, std::u16string(clock, clock + std::char_traits<char>::length(clock)),
-                      RECT{r.right - 48 * scale(), 0, r.right - 4 * scale(), h}, DT_RIGHT, RGB(255, 255, 255), false);
+                      RECT{r.right - 48 * screen_scale(), 0, r.right - 4 * screen_scale(), h}, DT_RIGHT, RGB(255, 255, 255), false);
             EndPaint(hwnd, &ps);
             return 0;
         }
@@ -186,7 +181,7 @@ LRESULT sip_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     GetClientRect(hwnd, &r);
     fill(dc, r, kMenuBarGrey);
     // A small keyboard: a dark outline with a row of keys.
-    int s = scale();
+    int s = screen_scale();
     RECT kb{r.right / 2 - 8 * s, r.bottom / 2 - 5 * s, r.right / 2 + 8 * s, r.bottom / 2 + 5 * s};
     fill(dc, kb, RGB(60, 60, 60));
     for (int k = 0; k < 4; ++k)
@@ -234,7 +229,7 @@ LRESULT menubar_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             GetClientRect(hwnd, &r);
             int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
             if (!keys_of(hwnd, &keys) || y < 0 || y >= r.bottom || x < 0 || x >= r.right) return 0;
-            int sip = 13 * scale();
+            int sip = 13 * screen_scale();
             UINT command = 0;
             if (x < r.right / 2 - sip) command = keys.left_command;
             else if (x >= r.right / 2 + sip) command = keys.right_command;
@@ -248,10 +243,10 @@ LRESULT menubar_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             RECT r;
             GetClientRect(hwnd, &r);
             fill(dc, r, kMenuBarGrey);
-            fill(dc, RECT{0, 0, r.right, scale()}, RGB(140, 150, 170));
+            fill(dc, RECT{0, 0, r.right, screen_scale()}, RGB(140, 150, 170));
             MenuBarKeys keys;
             if (keys_of(hwnd, &keys)) {
-                int sip = 13 * scale();
+                int sip = 13 * screen_scale();
                 draw_text(dc, keys.left_text, RECT{0, 0, r.right / 2 - sip, r.bottom}, DT_CENTER, RGB(0, 0, 0), true);
                 draw_text(dc, keys.right_text, RECT{r.right / 2 + sip, 0, r.right, r.bottom}, DT_CENTER, RGB(0, 0, 0), true);
             }
@@ -265,7 +260,7 @@ LRESULT menubar_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-int shell_bar_height() { return 26 * scale(); }
+int shell_bar_height() { return 26 * screen_scale(); }
 
 void register_shell_classes(Device&) {
     struct ClassInfo {

@@ -31,8 +31,6 @@ struct IconLists {
 std::mutex g_icons_mu;
 IconLists g_icons;
 
-int scale() { return std::min(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)) >= 480 ? 2 : 1; }
-
 // Stock pictures drawn at any size: a page with a folded corner, a folder,
 // a program window.
 std::vector<DWORD> stock_picture(StockIcon kind, int size) {
@@ -88,7 +86,7 @@ HICON icon_from_argb(int w, int h, const DWORD* argb) {
 namespace {
 
 HICON stock_icon(StockIcon kind, bool small) {
-    int size = (small ? 16 : 32) * scale();
+    int size = (small ? 16 : 32) * screen_scale();
     std::vector<DWORD> px = stock_picture(kind, size);
     return icon_from_argb(size, size, px.data());
 }
@@ -124,7 +122,7 @@ std::u16string program_of(const std::u16string& path) {
 
 void ensure_lists() {
     if (g_icons.small != nullptr) return;
-    int s = scale();
+    int s = screen_scale();
     g_icons.small = ImageList_Create(16 * s, 16 * s, ILC_COLOR32, 8, 8);
     g_icons.large = ImageList_Create(32 * s, 32 * s, ILC_COLOR32, 8, 8);
     for (StockIcon kind : {kDocument, kFolder, kProgram}) {

@@ -298,20 +298,12 @@ DWORD FileSystem::CreateDirectoriesLocked(std::u16string_view path) {
     return ce::ERROR_SUCCESS;
 }
 
-DWORD FileSystem::RemoveDirectory(std::u16string_view path) {
-    std::lock_guard lock(mutex_);
-    std::vector<std::u16string> components;
-    if (!SplitPath(path, &components)) return ce::ERROR_PATH_NOT_FOUND;
-    if (components.empty()) return ce::ERROR_ACCESS_DENIED;
-    Located at;
-    if (DWORD e = Locate(components, &at)) return e;
-    if (!at.exists) return ce::ERROR_FILE_NOT_FOUND;
-    if (!S_ISDIR(at.st.st_mode)) return ce::ERROR_ACCESS_DENIED;
-    if (::unlinkat(at.parent.get(), at.host_name.c_str(), AT_REMOVEDIR) != 0) return FromErrno(errno, ce::ERROR_FILE_NOT_FOUND);
-    return ce::ERROR_SUCCESS;
-}
+DWORD FileSystem::RemoveDirectory(std::u16string_view path) { return RemoveEntry(path, true); }
 
-DWORD FileSystem::DeleteFile(std::u16string_view path) {
+DWORD FileSystem::DeleteFile(std::u16string_view path) { return RemoveEntry(path, false); }
+
+// A folder goes only by RemoveDirectory and a file only by DeleteFile.
+DWORD FileSystem::RemoveEntry(std::u16string_view path, bool folder) {
     std::lock_guard lock(mutex_);
     std::vector<std::u16string> components;
     if (!SplitPath(path, &components)) return ce::ERROR_PATH_NOT_FOUND;
@@ -319,8 +311,9 @@ DWORD FileSystem::DeleteFile(std::u16string_view path) {
     Located at;
     if (DWORD e = Locate(components, &at)) return e;
     if (!at.exists) return ce::ERROR_FILE_NOT_FOUND;
-    if (!S_ISREG(at.st.st_mode)) return ce::ERROR_ACCESS_DENIED;
-    if (::unlinkat(at.parent.get(), at.host_name.c_str(), 0) != 0) return FromErrno(errno, ce::ERROR_FILE_NOT_FOUND);
+    if (folder ? !S_ISDIR(at.st.st_mode) : !S_ISREG(at.st.st_mode)) return ce::ERROR_ACCESS_DENIED;
+    if (::unlinkat(at.parent.get(), at.host_name.c_str(), folder ? AT_REMOVEDIR : 0) != 0)
+        return FromErrno(errno, ce::ERROR_FILE_NOT_FOUND);
     return ce::ERROR_SUCCESS;
 }
 

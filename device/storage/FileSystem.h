@@ -104,6 +104,7 @@ private:
     ce::DWORD Locate(const std::vector<std::u16string>& components, Located* out) const;
     ce::DWORD OpenFileLocked(std::u16string_view path, FileOpenMode mode, HostFile* file);
     ce::DWORD CreateDirectoriesLocked(std::u16string_view path);
+    ce::DWORD RemoveEntry(std::u16string_view path, bool folder);
 
     std::filesystem::path host_root_;
     std::mutex mutex_;  // serialises lookups with changes of names
