@@ -5,42 +5,71 @@ using namespace device;
 
 namespace device {
 
+namespace {
+
+struct ActivationChange {
+    HWND old_active = nullptr;
+    HWND old_focus = nullptr;
+    HWND root = nullptr;
+};
+
+// Makes r (null: none) the active window and tells the task bar's watcher;
+// mu held. The messages to the windows are the caller's to deliver.
+ActivationChange set_active_locked(Device& dev, Window* r) {
+    ActivationChange c;
+    c.old_active = dev.active != nullptr ? dev.active->handle : nullptr;
+    if (dev.focus != nullptr && dev.active != nullptr && root_of(dev.focus) == dev.active) {
+        c.old_focus = dev.focus->handle;
+        dev.focus = nullptr;
+    }
+    dev.active = r;
+    c.root = r != nullptr ? r->handle : nullptr;
+    if (Window* watcher = dev.window(dev.foreground_watcher)) {
+        watcher->thread->posted.push_back(ce::MSG{watcher->handle, dev.foreground_message,
+                                                  reinterpret_cast<ce::WPARAM>(c.root), 0,
+                                                  static_cast<DWORD>(dev.now_ms()), dev.last_touch});
+        if (watcher->thread->wait == Wait::Queue) dev.wake(watcher->thread);
+    }
+    return c;
+}
+
+}  // namespace
+
 // The window losing activation hears WA_INACTIVE first, then its focus is
 // taken away, then the new window hears how it was activated. Each message
 // runs on the window's own thread.
 void activate_window(HWND hwnd, ce::WORD how) {
     Device& dev = Device::get();
-    HWND old_active = nullptr;
-    HWND old_focus = nullptr;
-    HWND root = nullptr;
+    ActivationChange c;
     {
         Lock lk(dev.mu);
         Window* w = hwnd != nullptr ? dev.window(hwnd) : nullptr;
         Window* r = w != nullptr ? root_of(w) : nullptr;
         if (r != nullptr) bring_to_top(dev, r);
         if (r == dev.active) return;
-        old_active = dev.active != nullptr ? dev.active->handle : nullptr;
-        if (dev.focus != nullptr && dev.active != nullptr && root_of(dev.focus) == dev.active) {
-            old_focus = dev.focus->handle;
-            dev.focus = nullptr;
-        }
-        dev.active = r;
-        root = r != nullptr ? r->handle : nullptr;
-        if (Window* watcher = dev.window(dev.foreground_watcher)) {
-            watcher->thread->posted.push_back(ce::MSG{watcher->handle, dev.foreground_message,
-                                                      reinterpret_cast<ce::WPARAM>(root), 0,
-                                                      static_cast<DWORD>(dev.now_ms()), dev.last_touch});
-            if (watcher->thread->wait == Wait::Queue) dev.wake(watcher->thread);
-        }
+        c = set_active_locked(dev, r);
     }
-    if (old_active != nullptr)
-        ce::SendMessage(old_active, ce::WM_ACTIVATE, ce::MAKEWPARAM(ce::WA_INACTIVE, 0),
-                        reinterpret_cast<ce::LPARAM>(root));
-    if (old_focus != nullptr)
-        ce::SendMessage(old_focus, ce::WM_KILLFOCUS, 0, 0);
-    if (root != nullptr)
-        ce::SendMessage(root, ce::WM_ACTIVATE, ce::MAKEWPARAM(how, 0),
-                        reinterpret_cast<ce::LPARAM>(old_active));
+    if (c.old_active != nullptr)
+        ce::SendMessage(c.old_active, ce::WM_ACTIVATE, ce::MAKEWPARAM(ce::WA_INACTIVE, 0),
+                        reinterpret_cast<ce::LPARAM>(c.root));
+    if (c.old_focus != nullptr)
+        ce::SendMessage(c.old_focus, ce::WM_KILLFOCUS, 0, 0);
+    if (c.root != nullptr)
+        ce::SendMessage(c.root, ce::WM_ACTIVATE, ce::MAKEWPARAM(how, 0),
+                        reinterpret_cast<ce::LPARAM>(c.old_active));
+}
+
+void activate_after_loss(Device& dev, const DeviceThread* dying) {
+    if (dev.active != nullptr) return;
+    Window* next = nullptr;
+    for (Window* t : dev.toplevels) {
+        if (t->thread == dying || t->thread->aborting || !activatable(t)) continue;
+        next = t;
+        break;
+    }
+    set_active_locked(dev, next);
+    if (next != nullptr)
+        send_from_system(dev, next, ce::WM_ACTIVATE, ce::MAKEWPARAM(ce::WA_ACTIVE, 0), 0);
 }
 
 }  // namespace device
@@ -130,11 +159,17 @@ HWND SetCapture(HWND hwnd) {
     return old;
 }
 
+// Only the thread that holds the capture can release it.
 BOOL ReleaseCapture() {
     Device& dev = Device::get();
+    DeviceThread* self = require_self();
     HWND old;
     {
         Lock lk(dev.mu);
+        if (dev.capture != nullptr && dev.capture->thread != self) {
+            self->last_error = ERROR_ACCESS_DENIED;
+            return FALSE;
+        }
         old = dev.capture != nullptr ? dev.capture->handle : nullptr;
         dev.capture = nullptr;
     }

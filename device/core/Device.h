@@ -9,6 +9,7 @@
 // state (which it shares across threads by design) a clean happens-before.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -46,7 +47,7 @@ struct Window;
 
 enum class Wait : std::uint8_t {
     None,    // running or runnable
-    Queue,   // GetMessage: woken by sent, posted, paint, quit, timers
+    Queue,   // GetMessage: woken by sent, posted, input, paint, quit, timers
     Reply,   // SendMessage: woken by its reply or by messages sent to it
     Sleep,   // Sleep: only its deadline
     Object,  // WaitForSingleObject: the object or its deadline
@@ -64,9 +65,13 @@ struct KernelObject {
     Process* process = nullptr;      // Kind::Process
     std::vector<ce::PROCESSENTRY32> entries;  // Kind::Snapshot
     std::size_t cursor = 0;                   // Kind::Snapshot
+    std::vector<ce::MODULEENTRY32> modules;   // Kind::Snapshot
+    std::size_t module_cursor = 0;            // Kind::Snapshot
 };
 
-// A message sent to another thread; it lives on the sender's stack.
+// A message sent to another thread. It lives on the sender's stack while the
+// sender waits; a message nobody waits for (one the system sends, or one whose
+// sender gave up waiting) has no sender and lives on the heap until served.
 struct SentMessage {
     HWND hwnd;
     UINT msg;
@@ -105,14 +110,23 @@ struct DeviceThread {
     KernelObject* wait_object = nullptr;
     bool wait_granted = false;
 
-    // Messages.
+    // Messages. Input (touches and keys) waits behind posted messages, as on
+    // the platform: a window that posts itself follow-up work on a touch-down
+    // gets that work before the move and the release already queued.
     Ring<ce::MSG> posted;
+    Ring<ce::MSG> input;
     SentMessage* sent_head = nullptr;
     SentMessage* sent_tail = nullptr;
     bool quit_posted = false;
     int quit_code = 0;
     std::vector<Timer> timers;
     ce::UINT_PTR next_thread_timer_id = 1;
+
+    // Polling: GetTickCount calls since the thread last gave up the device,
+    // and when it last looked at its queue (a thread that has not for a
+    // while is hung to SendMessageTimeout).
+    std::uint32_t tick_polls = 0;
+    std::uint64_t queue_checked_ms = 0;
 
     DWORD last_error = 0;
     std::shared_ptr<KernelObject> object;
@@ -152,8 +166,19 @@ struct Process {
     std::vector<DeviceThread*> threads;
     std::shared_ptr<KernelObject> object;
     bool ended = false;
+    bool terminated = false;  // ended from outside (TerminateProcess or a fault)
+    DWORD terminate_code = 0;
     int show = 0;
     ProgramImage image;
+};
+
+// The code of a module that has been unloaded (its process ended, or its last
+// library reference was freed). The host mapping stays, so that a call into
+// it can be caught and made to fault as on the platform.
+struct DeadModule {
+    std::uintptr_t begin = 0;
+    std::uintptr_t end = 0;
+    std::u16string path;
 };
 
 struct WindowClass {
@@ -223,6 +248,10 @@ public:
                bool abortable = true);
     void wake(DeviceThread* t);  // makes a blocked thread runnable
     void yield(Lock& lk, DeviceThread* self);
+    // A thread that polls (Sleep(0), an empty PeekMessage) lets every other
+    // runnable thread run; when none can, a millisecond of device time passes
+    // (in kind's wait), as it would while a thread polls on the platform.
+    void pause_polling(Lock& lk, DeviceThread* self, Wait kind);
     void abort_thread(DeviceThread* t);
     // Lets every other runnable thread run until the device is quiet at the
     // current time. Serves messages sent to the caller meanwhile.
@@ -236,7 +265,15 @@ public:
     std::vector<std::unique_ptr<DeviceThread>> threads;  // every thread ever, until shutdown
     std::vector<std::unique_ptr<Process>> processes;     // every process ever
     std::vector<Library> libraries;                      // every library ever loaded
-    std::uintptr_t next_library_handle = 0x7A0000;
+    std::vector<DeadModule> dead_modules;                // every module unloaded so far
+    std::atomic<std::size_t> dead_module_count{0};       // read without mu on the call paths
+    // Every kind of handle has a space of its own, and none is ever reused:
+    // windows from 0x10000, kernel objects from kFirstKernelHandle, process
+    // instances at kInstanceBase + id * 0x10000, libraries from kLibraryBase.
+    static constexpr std::uintptr_t kFirstKernelHandle = std::uintptr_t{1} << 32;
+    static constexpr std::uintptr_t kInstanceBase = std::uintptr_t{3} << 40;
+    static constexpr std::uintptr_t kLibraryBase = std::uintptr_t{4} << 40;
+    std::uintptr_t next_library_handle = kLibraryBase;
     std::string module_dir;  // host folder of the loaded module copies, made on first use
     Process* find_process(DWORD id);
     DWORD next_thread_id = 100;
@@ -247,7 +284,7 @@ public:
     std::shared_ptr<KernelObject> object_of(ce::HANDLE handle, DeviceThread* self);
     void signal(KernelObject* object);
     std::unordered_map<std::uintptr_t, std::shared_ptr<KernelObject>> handles;
-    std::uintptr_t next_handle = 0x40000;
+    std::uintptr_t next_handle = kFirstKernelHandle;
 
     // --- Windows (mu held) -------------------------------------------------
     Window* window(HWND h) const;  // null for dead or unknown handles

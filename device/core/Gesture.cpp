@@ -1,6 +1,4 @@
 // The tap-and-hold recogniser.
-#include <cstdlib>
-
 #include "device/core/WindowManager.h"
 #include "platform/api/shell.h"
 
@@ -16,11 +14,11 @@ enum class Seen { Nothing, Release, Moved };
 
 // Looks at the touch messages queued for the thread without taking them.
 Seen queued_touch(const DeviceThread* self, ce::POINT down) {
-    for (std::size_t i = 0; i < self->posted.size(); ++i) {
-        const ce::MSG& m = self->posted.at(i);
+    for (std::size_t i = 0; i < self->input.size(); ++i) {
+        const ce::MSG& m = self->input.at(i);
         if (m.message == ce::WM_LBUTTONUP) return Seen::Release;
-        if (m.message == ce::WM_MOUSEMOVE &&
-            (std::abs(m.pt.x - down.x) > kHoldRadiusPx || std::abs(m.pt.y - down.y) > kHoldRadiusPx))
+        int dx = m.pt.x - down.x, dy = m.pt.y - down.y;
+        if (m.message == ce::WM_MOUSEMOVE && dx * dx + dy * dy > kHoldRadiusPx * kHoldRadiusPx)
             return Seen::Moved;
     }
     return Seen::Nothing;

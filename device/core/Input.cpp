@@ -44,7 +44,7 @@ void inject_touch(Touch kind, int x, int y) {
         }
     }
     ce::WPARAM buttons = kind != Touch::Up && dev.touch_down ? ce::MK_LBUTTON : 0;
-    w->thread->posted.push_back(
+    w->thread->input.push_back(
         ce::MSG{w->handle, msg, buttons, l, static_cast<DWORD>(dev.now_ms()), dev.last_touch});
     if (w->thread->wait == Wait::Queue) dev.wake(w->thread);
 }
@@ -58,8 +58,8 @@ void inject_key(ce::UINT vk) {
     auto now = static_cast<DWORD>(dev.now_ms());
     ce::LPARAM down = 1;
     ce::LPARAM up = 1 | (1L << 30) | (1L << 31);
-    w->thread->posted.push_back(ce::MSG{w->handle, ce::WM_KEYDOWN, vk, down, now, dev.last_touch});
-    w->thread->posted.push_back(
+    w->thread->input.push_back(ce::MSG{w->handle, ce::WM_KEYDOWN, vk, down, now, dev.last_touch});
+    w->thread->input.push_back(
         ce::MSG{w->handle, ce::WM_KEYUP, vk, static_cast<ce::LPARAM>(static_cast<std::uint32_t>(up)),
                 now, dev.last_touch});
     if (w->thread->wait == Wait::Queue) dev.wake(w->thread);

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "device/core/Device.h"
+#include "device/core/Faults.h"
 #include "platform/api/threads.h"
 
 using namespace device;
@@ -14,6 +15,12 @@ void SetLastError(DWORD error) { require_self()->last_error = error; }
 DWORD GetTickCount() {
     Device& dev = Device::get();
     Lock lk(dev.mu);
+    // The virtual clock moves only while every thread waits, so a thread
+    // that waits for time to pass by reading the clock in a loop would hang
+    // the device without a word; it is reported and ended instead.
+    DeviceThread* self = self_thread();
+    if (self != nullptr && dev.config.virtual_clock && ++self->tick_polls > kSpinningTickPolls)
+        end_spinning_thread(dev, self);
     return static_cast<DWORD>(dev.now_ms());
 }
 
@@ -22,7 +29,7 @@ void Sleep(DWORD ms) {
     DeviceThread* self = require_self();
     Lock lk(dev.mu);
     if (ms == 0) {
-        dev.yield(lk, self);
+        dev.pause_polling(lk, self, Wait::Sleep);
         return;
     }
     std::uint64_t deadline = ms == INFINITE ? kNoDeadline : dev.now_ms() + ms;

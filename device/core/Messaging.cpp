@@ -2,6 +2,7 @@
 // default window procedure.
 #include <algorithm>
 
+#include "device/core/Faults.h"
 #include "device/core/WindowManager.h"
 #include "platform/api/gdi.h"
 
@@ -18,6 +19,10 @@ bool (*fill_background)(ce::HDC hdc, const ce::RECT& client, ce::HBRUSH brush) =
 
 namespace {
 
+// A thread that has not looked at its queue for this long is hung to
+// SendMessageTimeout with SMTO_ABORTIFHUNG.
+constexpr std::uint64_t kHungAfterMs = 5000;
+
 bool in_range(UINT msg, UINT lo, UINT hi) { return (lo == 0 && hi == 0) || (msg >= lo && msg <= hi); }
 
 // A hwnd filter matches the window and its children, as the platform's does.
@@ -28,11 +33,6 @@ bool matches_window(Device& dev, HWND filter, HWND target) {
     return f != nullptr && t != nullptr && is_descendant(f, t);
 }
 
-void reply(Device& dev, SentMessage* sm, LRESULT result) {
-    sm->result = result;
-    sm->done = true;
-    dev.wake(sm->sender);
-}
 
 SentMessage* pop_sent(DeviceThread* t) {
     SentMessage* sm = t->sent_head;
@@ -58,6 +58,27 @@ void unlink_sent(DeviceThread* t, SentMessage* target) {
 
 namespace device {
 
+void reply(Device& dev, SentMessage* sm, LRESULT result) {
+    if (sm->sender == nullptr) {  // nobody waits for this one
+        delete sm;
+        return;
+    }
+    sm->result = result;
+    sm->done = true;
+    dev.wake(sm->sender);
+}
+
+void queue_sent(Device& dev, DeviceThread* target, SentMessage* sm) {
+    (target->sent_tail != nullptr ? target->sent_tail->next : target->sent_head) = sm;
+    target->sent_tail = sm;
+    if (target->wait == Wait::Queue || target->wait == Wait::Reply || target->wait == Wait::Idle)
+        dev.wake(target);
+}
+
+void send_from_system(Device& dev, Window* w, UINT msg, WPARAM wParam, LPARAM lParam) {
+    queue_sent(dev, w->thread, new SentMessage{w->handle, msg, wParam, lParam, nullptr});
+}
+
 // Runs one message sent to self by another thread, if any; mu held on entry
 // and on return.
 bool serve_one_sent(Device& dev, Lock& lk, DeviceThread* self) {
@@ -70,6 +91,11 @@ bool serve_one_sent(Device& dev, Lock& lk, DeviceThread* self) {
         return true;
     }
     ce::WNDPROC proc = w->proc;
+    if (faults_on_call(dev, self, reinterpret_cast<const void*>(proc), sm->hwnd)) {
+        reply(dev, sm, 0);
+        dev.check_abort(self);  // a program that faulted ends here
+        return true;
+    }
     lk.unlock();
     LRESULT result = 0;
     try {
@@ -94,16 +120,23 @@ std::uint64_t next_timer_due(const DeviceThread* t) {
     return due;
 }
 
-// Picks the next message for self in the platform's order: posted messages
-// (input included) first, then the quit message, then WM_PAINT, then WM_TIMER.
-bool next_message(Device& dev, DeviceThread* self, ce::MSG* out, HWND filter, UINT lo, UINT hi,
-                  bool remove) {
-    for (std::size_t i = 0; i < self->posted.size(); ++i) {
-        const ce::MSG& m = self->posted.at(i);
+bool take_from(Device& dev, Ring<ce::MSG>& queue, ce::MSG* out, HWND filter, UINT lo, UINT hi, bool remove) {
+    for (std::size_t i = 0; i < queue.size(); ++i) {
+        const ce::MSG& m = queue.at(i);
         if (!in_range(m.message, lo, hi) || !matches_window(dev, filter, m.hwnd)) continue;
-        *out = remove ? self->posted.take(i) : m;
+        *out = remove ? queue.take(i) : m;
         return true;
     }
+    return false;
+}
+
+// Picks the next message for self in the platform's order (messages sent by
+// other threads are served before this is asked): posted messages, then
+// input, then the quit message, then WM_PAINT, then WM_TIMER.
+bool next_message(Device& dev, DeviceThread* self, ce::MSG* out, HWND filter, UINT lo, UINT hi,
+                  bool remove) {
+    if (take_from(dev, self->posted, out, filter, lo, hi, remove)) return true;
+    if (take_from(dev, self->input, out, filter, lo, hi, remove)) return true;
     if (self->quit_posted) {
         *out = ce::MSG{nullptr, ce::WM_QUIT, static_cast<WPARAM>(self->quit_code), 0,
                        static_cast<DWORD>(dev.now_ms()), dev.last_touch};
@@ -182,15 +215,16 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (w == nullptr) return 0;
     if (w->thread == self) {
         WNDPROC proc = w->proc;
+        if (faults_on_call(dev, self, reinterpret_cast<const void*>(proc), hwnd)) {
+            dev.check_abort(self);
+            return 0;
+        }
         lk.unlock();
         return proc(hwnd, msg, wParam, lParam);
     }
     DeviceThread* target = w->thread;
     SentMessage sm{hwnd, msg, wParam, lParam, self};
-    (target->sent_tail != nullptr ? target->sent_tail->next : target->sent_head) = &sm;
-    target->sent_tail = &sm;
-    if (target->wait == Wait::Queue || target->wait == Wait::Reply || target->wait == Wait::Idle)
-        dev.wake(target);
+    queue_sent(dev, target, &sm);
     while (!sm.done) {
         if (serve_one_sent(dev, lk, self)) continue;
         // Once the target has begun, the answer must come back before this
@@ -208,6 +242,55 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
     }
     return sm.result;
+}
+
+LRESULT SendMessageTimeout(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT flags, UINT timeoutMs,
+                           DWORD_PTR* result) {
+    Device& dev = Device::get();
+    DeviceThread* self = require_self();
+    Lock lk(dev.mu);
+    Window* w = dev.window_or_error(hwnd, self);
+    if (w == nullptr) return 0;
+    if (w->thread == self) {
+        lk.unlock();
+        LRESULT answer = SendMessage(hwnd, msg, wParam, lParam);
+        if (result != nullptr) *result = static_cast<DWORD_PTR>(answer);
+        return 1;
+    }
+    DeviceThread* target = w->thread;
+    bool waits_for_messages = target->wait == Wait::Queue || target->wait == Wait::Reply || target->wait == Wait::Idle;
+    if ((flags & SMTO_ABORTIFHUNG) && !waits_for_messages && dev.now_ms() - target->queue_checked_ms > kHungAfterMs) {
+        self->last_error = ERROR_TIMEOUT;
+        return 0;
+    }
+    // The record outlives this call when the answer does not come in time:
+    // the message still runs on the target's thread, and its answer goes nowhere.
+    auto* sm = new SentMessage{hwnd, msg, wParam, lParam, self};
+    queue_sent(dev, target, sm);
+    std::uint64_t deadline = dev.now_ms() + timeoutMs;
+    while (!sm->done) {
+        if (!(flags & SMTO_BLOCK) && serve_one_sent(dev, lk, self)) continue;
+        if (dev.now_ms() >= deadline) {
+            sm->sender = nullptr;
+            self->last_error = ERROR_TIMEOUT;
+            return 0;
+        }
+        try {
+            dev.block(lk, self, Wait::Reply, deadline);
+        } catch (const ThreadAbort&) {
+            if (sm->in_service) {
+                sm->sender = nullptr;
+            } else {
+                unlink_sent(target, sm);
+                delete sm;
+            }
+            throw;
+        }
+    }
+    LRESULT answer = sm->result;
+    delete sm;
+    if (result != nullptr) *result = static_cast<DWORD_PTR>(answer);
+    return 1;
 }
 
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -247,6 +330,7 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     Lock lk(dev.mu);
     for (;;) {
         dev.check_abort(self);
+        self->queue_checked_ms = dev.now_ms();
         if (serve_one_sent(dev, lk, self)) continue;
         if (next_message(dev, self, msg, hwnd, filterMin, filterMax, true))
             return msg->message != WM_QUIT;
@@ -259,11 +343,14 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remov
     DeviceThread* self = require_self();
     Lock lk(dev.mu);
     dev.check_abort(self);
+    self->queue_checked_ms = dev.now_ms();
     while (serve_one_sent(dev, lk, self)) {
     }
-    return next_message(dev, self, msg, hwnd, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0)
-               ? TRUE
-               : FALSE;
+    if (next_message(dev, self, msg, hwnd, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0)) return TRUE;
+    // A loop of empty looks must neither keep the other threads from running
+    // nor hold the clock still.
+    dev.pause_polling(lk, self, Wait::Queue);
+    return FALSE;
 }
 
 // Key presses that stand for a character are followed by WM_CHAR, which the
@@ -286,19 +373,31 @@ BOOL TranslateMessage(const MSG* msg) {
 
 LRESULT DispatchMessage(const MSG* msg) {
     if (msg == nullptr) return 0;
+    Device& dev = Device::get();
+    DeviceThread* self = require_self();
     if (msg->message == WM_TIMER && msg->lParam != 0) {
-        reinterpret_cast<TIMERPROC>(msg->lParam)(msg->hwnd, WM_TIMER, msg->wParam, msg->time);
+        auto timer_proc = reinterpret_cast<TIMERPROC>(msg->lParam);
+        {
+            Lock lk(dev.mu);
+            if (faults_on_call(dev, self, reinterpret_cast<const void*>(timer_proc), msg->hwnd)) {
+                dev.check_abort(self);
+                return 0;
+            }
+        }
+        timer_proc(msg->hwnd, WM_TIMER, msg->wParam, msg->time);
         return 0;
     }
     if (msg->hwnd == nullptr) return 0;
-    Device& dev = Device::get();
-    DeviceThread* self = require_self();
     WNDPROC proc;
     {
         Lock lk(dev.mu);
         Window* w = dev.window_or_error(msg->hwnd, self);
         if (w == nullptr || w->thread != self) return 0;
         proc = w->proc;
+        if (faults_on_call(dev, self, reinterpret_cast<const void*>(proc), msg->hwnd)) {
+            dev.check_abort(self);
+            return 0;
+        }
     }
     return proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "device/core/Faults.h"
 #include "device/core/Programs.h"
 #include "platform/api/modules.h"
 #include "platform/api/text.h"
@@ -118,7 +119,7 @@ BOOL FreeLibrary(HMODULE module) {
     Lock lk(dev.mu);
     for (auto& lib : dev.libraries) {
         if (lib.handle == module && lib.references > 0) {
-            --lib.references;
+            if (--lib.references == 0) retire_image(dev, lib.image);
             return TRUE;
         }
     }

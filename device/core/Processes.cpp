@@ -6,6 +6,7 @@
 #include <atomic>
 #include <filesystem>
 
+#include "device/core/Faults.h"
 #include "device/core/Programs.h"
 #include "device/core/WindowManager.h"
 #include "platform/api/modules.h"
@@ -64,8 +65,9 @@ void remove_thread_windows(Device& dev, DeviceThread* t) {
 void end_process(Device& dev, Process* p, DWORD exit_code) {
     if (p->ended) return;
     p->ended = true;
-    p->object->exit_code = exit_code;
+    p->object->exit_code = p->terminated ? p->terminate_code : exit_code;
     for (DeviceThread* t : p->threads) dev.abort_thread(t);
+    retire_process_modules(dev, p);
     dev.signal(p->object.get());
 }
 
@@ -74,9 +76,11 @@ void end_process(Device& dev, Process* p, DWORD exit_code) {
 // A procedure in a process's copy of a module names that process's program
 // file; anything else in the host process is the device's own code.
 std::string module_of_proc(ce::WNDPROC proc) {
+    Device& dev = Device::get();
+    if (const DeadModule* dead = dead_module_at(dev, reinterpret_cast<const void*>(proc)))
+        return narrow(file_name_of(dead->path)) + " (unloaded)";
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(proc), &info) == 0 || info.dli_fname == nullptr) return "device";
-    Device& dev = Device::get();
     for (auto& p : dev.processes)
         if (!p->image.host_copy.empty() && p->image.host_copy == info.dli_fname)
             return narrow(file_name_of(p->path));
@@ -121,7 +125,7 @@ Process* start_process(Device& dev, ProgramImage image, const std::u16string& cm
     p->cmdline = cmdline;
     p->cmdline_buffer.assign(cmdline.begin(), cmdline.end());
     p->cmdline_buffer.push_back(0);
-    p->instance = reinterpret_cast<ce::HINSTANCE>(static_cast<std::uintptr_t>(p->id) << 16);
+    p->instance = reinterpret_cast<ce::HINSTANCE>(Device::kInstanceBase + (static_cast<std::uintptr_t>(p->id) << 16));
     p->show = show;
     p->image = std::move(image);
     p->object = std::make_shared<KernelObject>(KernelObject::Kind::Process);
@@ -149,16 +153,17 @@ void Device::finish_thread(Lock& lk, DeviceThread* self, DWORD exit_code) {
         activate_window(next_active, ce::WA_ACTIVE);
         lk.lock();
     }
+    bool had_active = active != nullptr && active->thread == self;
     remove_thread_windows(*this, self);
+    if (had_active) activate_after_loss(*this, self);
     while (SentMessage* sm = self->sent_head) {
         self->sent_head = sm->next;
         sm->next = nullptr;
-        sm->result = 0;
-        sm->done = true;
-        wake(sm->sender);
+        reply(*this, sm, 0);
     }
     self->sent_tail = nullptr;
     self->posted.clear();
+    self->input.clear();
     self->timers.clear();
     self->finished = true;
     self->object->exit_code = exit_code;
@@ -190,14 +195,8 @@ BOOL TerminateProcess(HANDLE process, UINT exitCode) {
         return FALSE;
     }
     Process* p = obj->process;
-    if (p->ended) return TRUE;
-    p->object->exit_code = exitCode;
-    for (DeviceThread* t : p->threads)
-        if (t != self) dev.abort_thread(t);
-    if (self->process == p) {
-        self->aborting = true;
-        dev.check_abort(self);
-    }
+    terminate_process(dev, p, exitCode);
+    dev.check_abort(self);  // a program that terminates itself ends here
     return TRUE;
 }
 

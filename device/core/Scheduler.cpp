@@ -26,6 +26,7 @@ void Device::check_abort(DeviceThread* self) {
 void Device::block(Lock& lk, DeviceThread* self, Wait kind, std::uint64_t deadline_ms,
                    bool abortable) {
     if (abortable) check_abort(self);
+    self->tick_polls = 0;
     self->wait = kind;
     self->deadline_ms = deadline_ms;
     self->wait_seq = ++wait_seq_;
@@ -64,6 +65,7 @@ void Device::wake(DeviceThread* t) {
 void Device::yield(Lock& lk, DeviceThread* self) {
     check_abort(self);
     if (run_queue_.empty()) return;
+    self->tick_polls = 0;
     self->in_run_queue = true;
     run_queue_.push_back(self);
     self->has_baton = false;
@@ -71,6 +73,14 @@ void Device::yield(Lock& lk, DeviceThread* self) {
     run_next();
     while (!self->has_baton) self->cv.wait(lk);
     check_abort(self);
+}
+
+void Device::pause_polling(Lock& lk, DeviceThread* self, Wait kind) {
+    if (!run_queue_.empty() || !config.virtual_clock) {
+        yield(lk, self);
+        return;
+    }
+    block(lk, self, kind, now_ms() + 1);
 }
 
 void Device::abort_thread(DeviceThread* t) {

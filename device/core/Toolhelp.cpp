@@ -1,6 +1,7 @@
-// Tool-help process snapshots.
+// Tool-help snapshots of the running processes and of a process's modules.
 #include <algorithm>
 
+#include "device/core/Faults.h"
 #include "device/core/Programs.h"
 #include "platform/api/toolhelp.h"
 
@@ -8,55 +9,105 @@ using namespace device;
 
 namespace {
 
-ce::BOOL next_entry(ce::HANDLE snapshot, ce::PROCESSENTRY32* entry, bool first) {
+template <class Entry>
+ce::BOOL next_entry(ce::HANDLE snapshot, Entry* entry, bool first,
+                    std::vector<Entry> KernelObject::*list, std::size_t KernelObject::*cursor) {
     Device& dev = Device::get();
     DeviceThread* self = require_self();
     Lock lk(dev.mu);
     auto obj = dev.object_of(snapshot, self);
     if (obj == nullptr || obj->kind != KernelObject::Kind::Snapshot || entry == nullptr ||
-        entry->dwSize < sizeof(ce::PROCESSENTRY32)) {
+        entry->dwSize < sizeof(Entry)) {
         self->last_error = ce::ERROR_INVALID_PARAMETER;
         return ce::FALSE;
     }
-    if (first) obj->cursor = 0;
-    if (obj->cursor >= obj->entries.size()) {
+    std::size_t& at = (*obj).*cursor;
+    const std::vector<Entry>& entries = (*obj).*list;
+    if (first) at = 0;
+    if (at >= entries.size()) {
         self->last_error = ce::ERROR_NO_MORE_FILES;
         return ce::FALSE;
     }
-    *entry = obj->entries[obj->cursor++];
+    *entry = entries[at++];
     return ce::TRUE;
+}
+
+template <std::size_t N>
+void copy_text(ce::WCHAR (&out)[N], const std::u16string& text) {
+    std::size_t n = std::min(text.size(), N - 1);
+    std::copy_n(text.data(), n, out);
+    out[n] = 0;
+}
+
+ce::MODULEENTRY32 module_entry(const Process& p, ce::HMODULE handle, const std::u16string& path,
+                               const ProgramImage& image, int references, DWORD id) {
+    ce::MODULEENTRY32 e;
+    e.th32ModuleID = id;
+    e.th32ProcessID = p.id;
+    e.GlblcntUsage = static_cast<DWORD>(references);
+    e.ProccntUsage = static_cast<DWORD>(references);
+    std::uintptr_t begin = 0, end = 0;
+    if (image_range(image, &begin, &end)) {
+        e.modBaseAddr = reinterpret_cast<ce::BYTE*>(begin);
+        e.modBaseSize = static_cast<DWORD>(end - begin);
+    }
+    e.hModule = handle;
+    copy_text(e.szModule, file_name_of(path));
+    copy_text(e.szExePath, path);
+    return e;
 }
 
 }  // namespace
 
 namespace ce {
 
-HANDLE CreateToolhelp32Snapshot(DWORD flags, DWORD) {
+HANDLE CreateToolhelp32Snapshot(DWORD flags, DWORD processId) {
     Device& dev = Device::get();
     DeviceThread* self = require_self();
-    if (!(flags & TH32CS_SNAPPROCESS)) {
+    if (!(flags & (TH32CS_SNAPPROCESS | TH32CS_SNAPMODULE))) {
         self->last_error = ERROR_NOT_SUPPORTED;
         return reinterpret_cast<HANDLE>(-1);
     }
     Lock lk(dev.mu);
     auto obj = std::make_shared<KernelObject>(KernelObject::Kind::Snapshot);
-    for (auto& p : dev.processes) {
-        if (p->ended) continue;
-        PROCESSENTRY32 e;
-        e.th32ProcessID = p->id;
-        e.cntThreads = static_cast<DWORD>(p->threads.size());
-        e.cntUsage = 1;
-        std::u16string name = file_name_of(p->path);
-        std::size_t n = std::min<std::size_t>(name.size(), 259);
-        std::copy_n(name.data(), n, e.szExeFile);
-        e.szExeFile[n] = 0;
-        obj->entries.push_back(e);
+    if (flags & TH32CS_SNAPMODULE) {
+        Process* p = processId == 0 ? self->process : dev.find_process(processId);
+        if (p == nullptr || p->ended) {
+            self->last_error = ERROR_INVALID_PARAMETER;
+            return reinterpret_cast<HANDLE>(-1);
+        }
+        obj->modules.push_back(module_entry(*p, p->instance, p->path, p->image, 1, 1));
+        for (const Library& lib : dev.libraries)
+            if (lib.process_id == p->id && lib.references > 0)
+                obj->modules.push_back(module_entry(*p, lib.handle, lib.path, lib.image, lib.references,
+                                                    static_cast<DWORD>(obj->modules.size() + 1)));
+    }
+    if (flags & TH32CS_SNAPPROCESS) {
+        for (auto& p : dev.processes) {
+            if (p->ended) continue;
+            PROCESSENTRY32 e;
+            e.th32ProcessID = p->id;
+            e.cntThreads = static_cast<DWORD>(p->threads.size());
+            e.cntUsage = 1;
+            copy_text(e.szExeFile, file_name_of(p->path));
+            obj->entries.push_back(e);
+        }
     }
     return dev.add_handle(std::move(obj));
 }
 
-BOOL Process32First(HANDLE snapshot, PROCESSENTRY32* entry) { return next_entry(snapshot, entry, true); }
-BOOL Process32Next(HANDLE snapshot, PROCESSENTRY32* entry) { return next_entry(snapshot, entry, false); }
+BOOL Process32First(HANDLE snapshot, PROCESSENTRY32* entry) {
+    return next_entry(snapshot, entry, true, &KernelObject::entries, &KernelObject::cursor);
+}
+BOOL Process32Next(HANDLE snapshot, PROCESSENTRY32* entry) {
+    return next_entry(snapshot, entry, false, &KernelObject::entries, &KernelObject::cursor);
+}
+BOOL Module32First(HANDLE snapshot, MODULEENTRY32* entry) {
+    return next_entry(snapshot, entry, true, &KernelObject::modules, &KernelObject::module_cursor);
+}
+BOOL Module32Next(HANDLE snapshot, MODULEENTRY32* entry) {
+    return next_entry(snapshot, entry, false, &KernelObject::modules, &KernelObject::module_cursor);
+}
 BOOL CloseToolhelp32Snapshot(HANDLE snapshot) { return CloseHandle(snapshot); }
 
 }  // namespace ce

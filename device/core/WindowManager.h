@@ -26,7 +26,19 @@ void free_window_tree(Device& dev, Window* w);
 void invalidate_locked(Device& dev, Window* w, const ce::RECT* rect, bool erase);
 // Runs one message another thread sent to self, if any; mu held.
 bool serve_one_sent(Device& dev, Lock& lk, DeviceThread* self);
+// Queues a sent message for a thread and wakes it if it serves sent messages.
+void queue_sent(Device& dev, DeviceThread* target, SentMessage* sm);
+// Answers a sent message: wakes its sender, or frees it when nobody waits.
+void reply(Device& dev, SentMessage* sm, LRESULT result);
+// Sends a message that nobody waits for, as the system does (an activation
+// after a program ended, for instance); the window's thread runs it the next
+// time it serves sent messages.
+void send_from_system(Device& dev, Window* w, UINT msg, WPARAM wParam, LPARAM lParam);
 // Sends WM_ACTIVATE to the old and the new active window; lock not held.
 void activate_window(HWND root, ce::WORD how);
+// After a thread's windows went without a word (its program was terminated
+// or faulted) and took the activation with them: activates the next window
+// in z-order, as the platform does, with a WM_ACTIVATE nobody waits for; mu held.
+void activate_after_loss(Device& dev, const DeviceThread* dying);
 
 }  // namespace device

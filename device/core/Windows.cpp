@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "device/core/Faults.h"
 #include "device/core/Programs.h"
 #include "device/core/WindowManager.h"
 
@@ -726,7 +727,17 @@ LONG_PTR SetWindowLong(HWND hwnd, int index, LONG_PTR value) {
 }
 
 LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    return proc != nullptr ? proc(hwnd, msg, wParam, lParam) : 0;
+    if (proc == nullptr) return 0;
+    Device& dev = Device::get();
+    if (dev.dead_module_count.load(std::memory_order_acquire) != 0) {
+        DeviceThread* self = require_self();
+        Lock lk(dev.mu);
+        if (faults_on_call(dev, self, reinterpret_cast<const void*>(proc), hwnd)) {
+            dev.check_abort(self);
+            return 0;
+        }
+    }
+    return proc(hwnd, msg, wParam, lParam);
 }
 
 }  // namespace ce

@@ -28,6 +28,11 @@ using device::Lock;
 using device::Window;
 using scenario::Command;
 
+// The exit code of a program that `kill` ends.
+constexpr ce::UINT kKilledExitCode = 1;
+// Characters of a title that `windows` shows.
+constexpr std::size_t kTitleShown = 40;
+
 class Runner {
 public:
     Runner(const Options& options, const std::function<void(const std::string&)>& emit)
@@ -121,6 +126,8 @@ private:
             info.lpFile = path.c_str();
             info.lpParameters = args.c_str();
             if (!ce::ShellExecuteEx(&info)) fail(cmd, "the program starts", "no program at that path");
+        } else if (verb == "kill") {
+            kill(cmd);
         } else if (verb == "activate") {
             std::u16string title = ce::AnsiToWide(cmd.words[1].text);
             ce::HWND hwnd = ce::FindWindow(nullptr, title.c_str());
@@ -160,11 +167,15 @@ private:
         } else if (verb == "expect process") {
             expect_process(cmd);
         } else if (verb == "install") {
-            if (std::string error = device::install_package(ZEM_PACKAGE_DIR); !error.empty())
-                fail(cmd, "the product package installs", error);
+            // The product, or a package the build made for the tests.
+            std::string name = cmd.words.size() > 1 ? cmd.words[1].text : "";
+            std::string dir = name.empty() ? std::string(ZEM_PACKAGE_DIR) : std::string(ZEM_PACKAGES_DIR) + "/" + name;
+            if (std::string error = device::install_package(dir); !error.empty())
+                fail(cmd, "the " + (name.empty() ? std::string("product") : name) + " package installs", error);
         } else if (verb == "uninstall") {
-            if (std::string error = device::uninstall_package(u"Zemrick"); !error.empty())
-                fail(cmd, "the product package is removed", error);
+            std::string name = cmd.words.size() > 1 ? cmd.words[1].text : "Zemrick";
+            if (std::string error = device::uninstall_package(ce::AnsiToWide(name)); !error.empty())
+                fail(cmd, "the " + name + " package is removed", error);
         } else if (verb == "write") {
             device::StorageLease lease;
             if (lease.fs() == nullptr ||
@@ -190,6 +201,28 @@ private:
             std::string path = (std::filesystem::path(options_.out_dir) / (cmd.words[1].text + ".png")).string();
             if (!device::write_screenshot(path)) fail(cmd, "the screen written to " + path, "it could not be written");
         }
+    }
+
+    // Ends every process of a program file the hard way, as TerminateProcess does.
+    void kill(const Command& cmd) {
+        std::u16string name = ce::AnsiToWide(cmd.words[1].text);
+        std::vector<ce::DWORD> ids;
+        {
+            Device& dev = Device::get();
+            Lock lk(dev.mu);
+            for (auto& p : dev.processes)
+                if (!p->ended && device::equal_ignore_case(device::file_name_of(p->path), name)) ids.push_back(p->id);
+        }
+        if (ids.empty()) {
+            fail(cmd, "a running " + cmd.words[1].text, "none");
+            return;
+        }
+        for (ce::DWORD id : ids) {
+            ce::HANDLE process = ce::OpenProcess(0, ce::FALSE, id);
+            ce::TerminateProcess(process, kKilledExitCode);
+            ce::CloseHandle(process);
+        }
+        settle();
     }
 
     void choose(const Command& cmd) {
@@ -279,9 +312,12 @@ private:
     }
 
     void expect_proc(const Command& cmd) {
-        bool titled = cmd.words.size() == 5;
+        std::size_t n = cmd.words.size();
+        bool unloaded = cmd.words.back().text == "(unloaded)" && !cmd.words.back().quoted && n >= 5;
+        if (unloaded) --n;
+        bool titled = n == 5;
         const std::string* title = titled ? &cmd.words[3].text : nullptr;
-        const std::string& module = cmd.words.back().text;
+        const std::string module = cmd.words[n - 1].text + (unloaded ? " (unloaded)" : "");
         ce::HWND hwnd = find_named(cmd.words[2].text, title);
         if (hwnd == nullptr) {
             fail(cmd, module, "no window " + cmd.words[2].text + " in the foreground program");
@@ -459,9 +495,12 @@ private:
             stack.pop_back();
             ce::RECT r = device::screen_rect(w);
             char buf[512];
-            std::snprintf(buf, sizeof buf, "%*s0x%05lx %s \"%s\" (%d,%d)-(%d,%d) %s %s proc=%s",
+            // One line a window: a long or many-lined title (a rich edit's text) is cut short.
+            std::string title = device::narrow(w->title.substr(0, kTitleShown));
+            if (w->title.size() > kTitleShown) title += "...";
+            std::snprintf(buf, sizeof buf, "%*s0x%05lx %s %s (%d,%d)-(%d,%d) %s %s proc=%s",
                           depth * 2, "", static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(w->handle)),
-                          device::narrow(w->cls->name).c_str(), device::narrow(w->title).c_str(), r.left,
+                          device::narrow(w->cls->name).c_str(), quote(title).c_str(), r.left,
                           r.top, r.right, r.bottom, (w->style & ce::WS_VISIBLE) ? "visible" : "hidden",
                           w->process != nullptr ? device::narrow(device::file_name_of(w->process->path)).c_str()
                                                 : "driver",

@@ -87,6 +87,15 @@ bool ints(const Args& a, std::size_t from, std::size_t count) {
     return true;
 }
 
+// An optional package name: a plain word naming a package of the build.
+bool package_args(const Args& a) {
+    if (a.empty()) return true;
+    if (a.size() != 1 || a[0].quoted || a[0].text.empty()) return false;
+    for (char c : a[0].text)
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
 struct Rule {
     const char* verb;
     Check check;
@@ -105,10 +114,14 @@ const std::vector<Rule>& rules() {
              }
              return need(ok, "screen WxH");
          }},
-        {"install", [](const Args& a) { return need(a.empty(), "install"); }},
-        {"uninstall", [](const Args& a) { return need(a.empty(), "uninstall"); }},
+        {"install", [](const Args& a) { return need(package_args(a), "install [PACKAGE]"); }},
+        {"uninstall", [](const Args& a) { return need(package_args(a), "uninstall [PACKAGE]"); }},
         {"launch", [](const Args& a) {
              return need((a.size() == 1 || (a.size() == 2 && a[1].quoted)), "launch PATH [\"ARGS\"]");
+         }},
+        {"kill", [](const Args& a) {
+             return need(a.size() == 1 && !a[0].quoted && a[0].text.find('\\') == std::string::npos,
+                         "kill NAME (a program file name, e.g. contacts.exe)");
          }},
         {"write", [](const Args& a) { return need(a.size() == 2 && a[1].quoted, "write PATH \"TEXT\""); }},
         {"activate", [](const Args& a) { return need(a.size() == 1 && a[0].quoted, "activate \"TITLE\""); }},
@@ -168,7 +181,9 @@ const std::vector<Rule>& rules() {
              return need(a.size() == 3 && is_op(a[1]) && is_int(a[2]), "expect selection CLASS OP N");
          }},
         {"expect proc", [](const Args& a) {
-             return need(a.size() == 2 || (a.size() == 3 && a[1].quoted), "expect proc CLASS [\"TITLE\"] MODULE");
+             std::size_t n = a.size();
+             if (n >= 3 && !a.back().quoted && a.back().text == "(unloaded)") --n;  // "MODULE (unloaded)"
+             return need(n == 2 || (n == 3 && a[1].quoted), "expect proc CLASS [\"TITLE\"] MODULE [(unloaded)]");
          }},
         {"expect menu", [](const Args& a) {
              bool ok = !a.empty();

@@ -14,11 +14,16 @@ constexpr DWORD WAIT_TIMEOUT = 0x102;
 constexpr DWORD WAIT_FAILED = 0xFFFFFFFF;
 constexpr DWORD STILL_ACTIVE = 0x103;
 constexpr DWORD CREATE_SUSPENDED = 0x4;
+// The exit code of a program that touched memory it may not: a call into the
+// code of a module that is no longer loaded ends the caller's program so.
+constexpr DWORD EXCEPTION_ACCESS_VIOLATION = 0xC0000005;
 
 // Milliseconds of device time since the device booted.
 DWORD GetTickCount();
 // Blocks the calling thread; messages sent to it wait until it is back in a
-// message call. Sleep(0) lets every other runnable thread run first.
+// message call. Sleep(0) lets every other runnable thread run first; when no
+// other thread can run, a millisecond of device time passes, so that a thread
+// polling in a loop sees time move as on the platform.
 void Sleep(DWORD ms);
 
 // Starts a device thread in the calling process. The handle is signalled when
@@ -32,6 +37,8 @@ BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode);
 BOOL GetExitCodeProcess(HANDLE process, DWORD* exitCode);
 // A handle to a running or ended process by id; close it with CloseHandle.
 HANDLE OpenProcess(DWORD access, BOOL inherit, DWORD processId);
+// Ends every thread of the process at once, without WM_DESTROY; its windows
+// go, its modules count as unloaded and GetExitCodeProcess gives exitCode.
 BOOL TerminateProcess(HANDLE process, UINT exitCode);
 DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId);
 

@@ -184,6 +184,15 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Runs the window's procedure on its own thread and returns its answer. To
 // another thread's window it waits, serving messages sent to the caller.
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+constexpr UINT SMTO_NORMAL = 0x0000;
+constexpr UINT SMTO_BLOCK = 0x0001;        // serve no messages sent to the caller while waiting
+constexpr UINT SMTO_ABORTIFHUNG = 0x0002;  // fail at once when the window's thread is hung
+// Like SendMessage, but waits at most timeoutMs of device time. Nonzero with
+// the answer in *result; 0 on a dead window or a time-out (ERROR_TIMEOUT),
+// after which the message still runs and its answer is dropped. A thread that
+// has not looked at its queue for 5 s is hung.
+LRESULT SendMessageTimeout(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT flags, UINT timeoutMs,
+                           DWORD_PTR* result);
 // Queues a message for the window's thread (hwnd 0: the calling thread).
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 BOOL PostThreadMessage(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -215,6 +224,8 @@ HWND GetFocus();
 HWND SetFocus(HWND hwnd);
 HWND GetCapture();
 HWND SetCapture(HWND hwnd);
+// Releases the capture; FALSE (ERROR_ACCESS_DENIED) from a thread other than
+// the one whose window holds it.
 BOOL ReleaseCapture();
 
 // --- Screen and cursor -----------------------------------------------------

@@ -54,9 +54,22 @@ ce::LRESULT record_proc(ce::HWND hwnd, ce::UINT msg, ce::WPARAM wParam, ce::LPAR
     return ce::DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
+std::vector<std::string>& device_log() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+bool logged(const std::string& text) {
+    for (const std::string& line : device_log())
+        if (line.find(text) != std::string::npos) return true;
+    return false;
+}
+
 void DeviceTest::SetUp() {
     records().clear();
+    device_log().clear();
     device::Config config;
+    config.log_sink = [](const std::string& line) { device_log().push_back(line); };
     device::Device::boot(config);
 }
 

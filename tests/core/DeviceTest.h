@@ -32,6 +32,11 @@ std::vector<Record>& records();
 std::vector<Record> recorded(std::initializer_list<ce::UINT> messages);
 ce::LRESULT record_proc(ce::HWND hwnd, ce::UINT msg, ce::WPARAM wParam, ce::LPARAM lParam);
 
+// The device's log lines since the test began.
+std::vector<std::string>& device_log();
+// Whether a log line holds this text.
+bool logged(const std::string& text);
+
 class DeviceTest : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -65,6 +65,10 @@ TEST(ScenarioParser, RefusesBadLinesNamingFileAndLine) {
         {"expect vscroll SysListView32 ~ 3", "usage: expect vscroll"},
         {"expect file \\a bytes 0G", "usage: expect file"},
         {"shot ../escape", "usage: shot NAME"},
+        {"kill \\Windows\\notes.exe", "usage: kill NAME"},
+        {"install \"Zemrick\"", "usage: install [PACKAGE]"},
+        {"uninstall a/b", "usage: uninstall [PACKAGE]"},
+        {"expect proc SysListView32 Zemrick.exe unloaded", "usage: expect proc"},
         {"\"quoted\" command", "a line starts with a command"},
     };
     for (const Case& c : cases) {
@@ -88,6 +92,8 @@ TEST(ScenarioParser, AcceptsEveryCommandOfTheLanguage) {
         "expect vscroll SysListView32 > 0", "expect hscroll PIEHTML = 0",
         "expect selection SysListView32 = -1", "expect proc SysListView32 Zemrick.exe",
         "expect proc Dialog \"Options\" device", "expect menu \"A\" \"-\" \"B\"",
+        "expect proc SysListView32 Zemrick.exe (unloaded)", "expect proc Dialog \"Options\" Options.exe (unloaded)",
+        "kill contacts.exe", "install TestPackage", "uninstall TestPackage",
         "expect file \\windows\\temp.dat bytes 01 00", "expect file \\a text \"x\"",
         "expect file \\a contains \"y\"", "expect file \\a absent",
         "expect reg HKCU\\Software\\X \"Tab\" absent",

@@ -1,11 +1,45 @@
 // A program module: a window titled by its command line whose WM_APP answers
 // a count kept in the module's own data, so each process shows its own.
+// Two command lines do more:
+//   "subclass TITLE [CLASS]"  replaces the procedure of the top-level window
+//                              TITLE (or of its first descendant of CLASS) with
+//                              one of this module that passes everything on,
+//                              and ends at once;
+//   "load PATH"               loads the library PATH and keeps it.
+#include <string>
+
+#include "platform/api/modules.h"
 #include "platform/api/resources.h"
 #include "platform/api/window.h"
 
 namespace {
 
 int g_count = 0;
+ce::WNDPROC g_previous = nullptr;
+
+ce::LRESULT passing_proc(ce::HWND hwnd, ce::UINT msg, ce::WPARAM wParam, ce::LPARAM lParam) {
+    return ce::CallWindowProc(g_previous, hwnd, msg, wParam, lParam);
+}
+
+ce::HWND first_of_class(ce::HWND parent, const std::u16string& cls) {
+    for (ce::HWND c = ce::GetWindow(parent, ce::GW_CHILD); c != nullptr; c = ce::GetWindow(c, ce::GW_HWNDNEXT)) {
+        char16_t name[64];
+        ce::GetClassName(c, name, 64);
+        if (cls == name) return c;
+        if (ce::HWND deeper = first_of_class(c, cls)) return deeper;
+    }
+    return nullptr;
+}
+
+void subclass(const std::u16string& args) {
+    std::size_t space = args.find(u' ');
+    std::u16string title = args.substr(0, space);
+    ce::HWND target = ce::FindWindow(nullptr, title.c_str());
+    if (target != nullptr && space != std::u16string::npos) target = first_of_class(target, args.substr(space + 1));
+    if (target == nullptr) return;
+    g_previous = reinterpret_cast<ce::WNDPROC>(
+        ce::SetWindowLong(target, ce::GWL_WNDPROC, reinterpret_cast<ce::LONG_PTR>(passing_proc)));
+}
 
 ce::LRESULT proc(ce::HWND hwnd, ce::UINT msg, ce::WPARAM wParam, ce::LPARAM lParam) {
     if (msg == ce::WM_APP) return ++g_count;
@@ -37,6 +71,12 @@ extern "C" const ce::RESOURCE_ENTRY* ModuleResources(ce::DWORD* count) {
 }
 
 extern "C" int WinMain(ce::HINSTANCE instance, ce::HINSTANCE, ce::LPWSTR cmdline, int show) {
+    std::u16string args = cmdline;
+    if (args.rfind(u"subclass ", 0) == 0) {
+        subclass(args.substr(9));
+        return 0;
+    }
+    if (args.rfind(u"load ", 0) == 0) ce::LoadLibrary(args.substr(5).c_str());
     ce::WNDCLASS wc;
     wc.lpfnWndProc = proc;
     wc.hInstance = instance;

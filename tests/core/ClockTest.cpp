@@ -29,6 +29,27 @@ DWORD waiter(void* param) {
     return 0;
 }
 
+DWORD note_running(void*) {
+    g_events.push_back({"ran", GetTickCount()});
+    return 0;
+}
+
+// Polling loops, legal on the platform: they must see the clock move.
+DWORD poll_with_sleep_zero(void*) {
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < 50) Sleep(0);
+    return GetTickCount() - start;
+}
+
+DWORD poll_with_peek(void*) {
+    SetTimer(nullptr, 0, 30, nullptr);
+    DWORD start = GetTickCount();
+    MSG msg;
+    while (!PeekMessage(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE)) {
+    }
+    return GetTickCount() - start;
+}
+
 class ClockTest : public DeviceTest {
 protected:
     void SetUp() override {
@@ -107,6 +128,34 @@ TEST_F(ClockTest, ManualResetEventReleasesEveryWaiterAndStaysSet) {
     CloseHandle(w1);
     CloseHandle(w2);
     CloseHandle(g_event);
+}
+
+TEST_F(ClockTest, PollingLoopsLetDeviceTimePass) {
+    struct Case {
+        const char* what;
+        LPTHREAD_START_ROUTINE loop;
+        DWORD elapsed_ms;
+    };
+    const Case cases[] = {{"Sleep(0)", poll_with_sleep_zero, 50}, {"empty PeekMessage", poll_with_peek, 30}};
+    for (const Case& c : cases) {
+        HANDLE t = CreateThread(nullptr, 0, c.loop, nullptr, 0, nullptr);
+        EXPECT_EQ(WaitForSingleObject(t, 10000), WAIT_OBJECT_0) << c.what;
+        DWORD elapsed = 0;
+        GetExitCodeThread(t, &elapsed);
+        EXPECT_EQ(elapsed, c.elapsed_ms) << c.what;
+        CloseHandle(t);
+    }
+}
+
+// While another thread can run, a poll hands it the device at no cost in time.
+TEST_F(ClockTest, APollLetsARunnableThreadGoFirst) {
+    DWORD start = GetTickCount();
+    HANDLE t = CreateThread(nullptr, 0, note_running, nullptr, 0, nullptr);
+    Sleep(0);
+    EXPECT_EQ(g_events.size(), 1u);
+    EXPECT_EQ(GetTickCount(), start);
+    WaitForSingleObject(t, INFINITE);
+    CloseHandle(t);
 }
 
 TEST(RealClock, FollowsHostTime) {

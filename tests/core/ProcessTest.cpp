@@ -1,5 +1,6 @@
 // Starting programs, process handles, process end, device reboots, text.
 #include "DeviceTest.h"
+#include "device/core/Programs.h"
 #include "platform/api/shell.h"
 #include "platform/api/text.h"
 
@@ -45,6 +46,65 @@ TEST_F(DeviceTest, ShellExecuteFindsBareNamesAndFailsQuietlyOnMissingPrograms) {
     CloseHandle(p);
     EXPECT_EQ(start(u"\\Windows\\nothere.exe", u""), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
+// A terminated program's windows go without a word, and the platform
+// activates the next window in z-order.
+TEST_F(DeviceTest, TerminatingTheForegroundProgramActivatesTheNextWindow) {
+    HANDLE pa = start(u"\\Windows\\testwin.exe", u"Alpha");
+    settle();
+    HANDLE pb = start(u"\\Windows\\testwin.exe", u"Beta");
+    settle();
+    HWND a = FindWindow(u"TestWindow", u"Alpha");
+    HWND b = FindWindow(u"TestWindow", u"Beta");
+    ASSERT_EQ(GetForegroundWindow(), b);
+    device_log().clear();
+    EXPECT_TRUE(TerminateProcess(pb, 77));
+    EXPECT_EQ(WaitForSingleObject(pb, 1000), WAIT_OBJECT_0);
+    settle();
+    DWORD code = 0;
+    EXPECT_TRUE(GetExitCodeProcess(pb, &code));
+    EXPECT_EQ(code, 77u);
+    EXPECT_FALSE(IsWindow(b));
+    EXPECT_EQ(GetForegroundWindow(), a);
+    EXPECT_EQ(GetFocus(), a);
+    std::vector<std::string> heard;
+    for (const std::string& line : device_log())
+        if (line.find("testwin.exe: ") != std::string::npos) heard.push_back(line.substr(line.find(": ") + 2));
+    const std::vector<std::string> expected = {"Alpha WM_ACTIVATE WA_ACTIVE other=(none)", "Alpha WM_SETFOCUS"};
+    EXPECT_EQ(heard, expected);  // and Beta heard nothing, not even WM_DESTROY
+
+    EXPECT_FALSE(TerminateProcess(reinterpret_cast<HANDLE>(0x1234), 1));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    CloseHandle(pa);
+    CloseHandle(pb);
+}
+
+// Spins on the clock without ever waiting.
+int spinner_main(HINSTANCE, HINSTANCE, LPWSTR, int) {
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < 10) {
+    }
+    return 0;
+}
+
+TEST_F(DeviceTest, AProgramSpinningOnTheClockIsReportedAndEnded) {
+    HANDLE process;
+    {
+        device::Device& dev = device::Device::get();
+        device::Lock lk(dev.mu);
+        device::ProgramImage image;
+        image.path = u"\\Windows\\spinner.exe";
+        image.main = spinner_main;
+        process = dev.add_handle(device::start_process(dev, std::move(image), u"", SW_SHOW)->object);
+    }
+    EXPECT_EQ(WaitForSingleObject(process, INFINITE), WAIT_OBJECT_0);
+    DWORD code = 0;
+    GetExitCodeProcess(process, &code);
+    EXPECT_EQ(code, 0xC0000194u);
+    EXPECT_TRUE(logged("spinner.exe (thread"));
+    EXPECT_TRUE(logged("read GetTickCount 100001 times without waiting once"));
+    CloseHandle(process);
 }
 
 TEST(DeviceLifetime, ManyDevicesBootAndTearDownInARow) {

@@ -1,5 +1,6 @@
 // Sending, posting, subclassing and the order in which a thread gets its messages.
 #include "DeviceTest.h"
+#include "device/core/Input.h"
 
 namespace coretest {
 namespace {
@@ -39,6 +40,24 @@ LRESULT queue_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         PostMessage(hwnd, WM_USER + 9, 0, 0);
     }
     if (msg == WM_TIMER) KillTimer(hwnd, 7);
+    return record_proc(hwnd, msg, wParam, lParam);
+}
+
+// On a touch-down the window posts itself follow-up work.
+LRESULT followup_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_LBUTTONDOWN) PostMessage(hwnd, WM_APP + 7, 0, 0);
+    return record_proc(hwnd, msg, wParam, lParam);
+}
+
+constexpr UINT kBusy = WM_APP + 20;
+
+// kBusy: keeps the thread busy for wParam ms of device time, then answers 42.
+LRESULT busy_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == kBusy) {
+        Sleep(static_cast<DWORD>(wParam));
+        records().push_back(Record{hwnd, kBusy, wParam, 0, GetCurrentThreadId()});
+        return 42;
+    }
     return record_proc(hwnd, msg, wParam, lParam);
 }
 
@@ -98,6 +117,72 @@ TEST_F(DeviceTest, PaintAndTimerComeOnlyWhenNothingElseIsQueued) {
     const std::vector<Record> expected = {
         {a, kQueueWork, 0, 0}, {a, WM_USER + 9, 0, 0}, {a, WM_PAINT, 0, 0}, {a, WM_TIMER, 7, 0}};
     EXPECT_EQ(recorded({kQueueWork, WM_USER + 9, WM_PAINT, WM_TIMER}), expected);
+}
+
+// Everything below is queued while the window's thread waits; the input
+// goes behind the posted messages, even those posted while it is handled.
+TEST_F(DeviceTest, InputWaitsBehindPostedMessagesAndAheadOfPaint) {
+    HWND a = spawn_window(u"A");
+    SetWindowLong(a, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(followup_proc));
+    records().clear();
+    device::inject_touch(device::Touch::Down, 50, 100);
+    device::inject_touch(device::Touch::Move, 60, 100);
+    device::inject_touch(device::Touch::Up, 60, 100);
+    device::inject_key(VK_LEFT);
+    PostMessage(a, WM_USER + 1, 0, 0);
+    InvalidateRect(a, nullptr, FALSE);
+    settle();
+    const std::vector<Record> expected = {
+        {a, WM_USER + 1, 0, 0},
+        {a, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 100)},
+        {a, WM_APP + 7, 0, 0},
+        {a, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(60, 100)},
+        {a, WM_LBUTTONUP, 0, MAKELPARAM(60, 100)},
+        {a, WM_KEYDOWN, VK_LEFT, 1},
+        {a, WM_KEYUP, VK_LEFT, static_cast<LPARAM>(0xC0000001u)},
+        {a, WM_PAINT, 0, 0},
+    };
+    EXPECT_EQ(recorded({WM_USER + 1, WM_LBUTTONDOWN, WM_APP + 7, WM_MOUSEMOVE, WM_LBUTTONUP, WM_KEYDOWN,
+                        WM_KEYUP, WM_PAINT}),
+              expected);
+}
+
+TEST_F(DeviceTest, SendMessageTimeoutAnswersInTimeOrGivesUpWhileTheMessageStillRuns) {
+    HWND a = spawn_window(u"A");
+    SetWindowLong(a, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(busy_proc));
+    DWORD_PTR answer = 0;
+    EXPECT_NE(SendMessageTimeout(a, kBusy, 10, 0, SMTO_NORMAL, 100, &answer), 0);
+    EXPECT_EQ(answer, 42u);
+
+    DWORD start = GetTickCount();
+    EXPECT_EQ(SendMessageTimeout(a, kBusy, 300, 0, SMTO_NORMAL, 100, &answer), 0);
+    EXPECT_EQ(GetLastError(), ERROR_TIMEOUT);
+    EXPECT_EQ(GetTickCount() - start, 100u);
+    Sleep(300);
+    settle();
+    EXPECT_EQ(recorded({kBusy}).size(), 2u);  // the one given up on ran to its end
+
+    // A thread that has not looked at its queue for 5 s is hung: no waiting.
+    PostMessage(a, kBusy, 8000, 0);
+    Sleep(6000);
+    start = GetTickCount();
+    EXPECT_EQ(SendMessageTimeout(a, WM_USER, 0, 0, SMTO_ABORTIFHUNG, 1000, &answer), 0);
+    EXPECT_EQ(GetLastError(), ERROR_TIMEOUT);
+    EXPECT_EQ(GetTickCount(), start);
+    Sleep(3000);
+    settle();
+
+    // A window of the calling thread answers at once; a dead one fails.
+    WNDCLASS wc;
+    wc.lpfnWndProc = busy_proc;
+    wc.lpszClassName = u"Local";
+    RegisterClass(&wc);
+    HWND own = CreateWindowEx(0, u"Local", u"W", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_NE(SendMessageTimeout(own, kBusy, 50, 0, SMTO_BLOCK, 10, &answer), 0);
+    EXPECT_EQ(answer, 42u);
+    DestroyWindow(own);
+    EXPECT_EQ(SendMessageTimeout(own, kBusy, 0, 0, SMTO_NORMAL, 10, &answer), 0);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
 }
 
 TEST_F(DeviceTest, DestroyOrderAndDeadHandles) {

@@ -43,6 +43,14 @@ TEST_F(DeviceTest, TapOnABackgroundWindowClickActivatesItBeforeTheTouch) {
     EXPECT_EQ(recorded({WM_ACTIVATE, WM_LBUTTONDOWN, WM_LBUTTONUP}), expected);
 }
 
+constexpr UINT kRelease = WM_APP + 30;
+
+// kRelease: gives up the capture on the window's own thread.
+LRESULT release_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == kRelease) return ReleaseCapture();
+    return record_proc(hwnd, msg, wParam, lParam);
+}
+
 TEST_F(DeviceTest, TouchLeftOfACapturedWindowPacksAsLargeUnsignedHalves) {
     HWND a = spawn_window(u"A", WS_VISIBLE, RECT{100, 50, 200, 150});
     SetCapture(a);
@@ -58,9 +66,14 @@ TEST_F(DeviceTest, TouchLeftOfACapturedWindowPacksAsLargeUnsignedHalves) {
     EXPECT_EQ(touches[2], (Record{a, WM_LBUTTONUP, 0, MAKELPARAM(150, 0xFFFB)}));
     EXPECT_EQ(GET_X_LPARAM(touches[0].lParam), -10);
     EXPECT_EQ(GET_Y_LPARAM(touches[2].lParam), -5);
-    ReleaseCapture();
-    settle();
-    EXPECT_EQ(recorded({WM_CAPTURECHANGED}).size(), 1u);
+
+    // Only the thread whose window holds the capture can release it.
+    EXPECT_FALSE(ReleaseCapture());
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(GetCapture(), a);
+    SetWindowLong(a, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(release_proc));
+    EXPECT_EQ(SendMessage(a, kRelease, 0, 0), TRUE);
+    EXPECT_EQ(recorded({WM_CAPTURECHANGED}), (std::vector<Record>{{a, WM_CAPTURECHANGED, 0, 0}}));
     EXPECT_EQ(GetCapture(), nullptr);
 }
 

@@ -35,19 +35,22 @@ struct HoldCase {
     const char* what;
     DWORD flags;
     DWORD hold_ms;      // how long the stylus stays down
-    int move_px;        // a move this far right, halfway through
+    int move_x;         // a move this far right and down, halfway through
+    int move_y;
     DWORD answer;
     bool release_seen;  // the window gets the WM_LBUTTONUP
 };
 
 TEST_F(DeviceTest, HoldTapAndMoveAgainstTheRecogniser) {
     const HoldCase cases[] = {
-        {"hold", SHRG_RETURNCMD, 700, 0, GN_CONTEXTMENU, false},
-        {"tap", SHRG_RETURNCMD, 100, 0, 0, true},
-        {"small wobble", SHRG_RETURNCMD, 700, 5, GN_CONTEXTMENU, false},
-        {"move away", SHRG_RETURNCMD, 700, 6, 0, true},
-        {"long delay, short hold", SHRG_RETURNCMD | SHRG_LONGDELAY, 700, 0, 0, true},
-        {"long delay, long hold", SHRG_RETURNCMD | SHRG_LONGDELAY, 1100, 0, GN_CONTEXTMENU, false},
+        {"hold", SHRG_RETURNCMD, 700, 0, 0, GN_CONTEXTMENU, false},
+        {"tap", SHRG_RETURNCMD, 100, 0, 0, 0, true},
+        {"small wobble", SHRG_RETURNCMD, 700, 5, 0, GN_CONTEXTMENU, false},
+        {"wobble on the radius", SHRG_RETURNCMD, 700, 3, 4, GN_CONTEXTMENU, false},
+        {"move away", SHRG_RETURNCMD, 700, 6, 0, 0, true},
+        {"diagonal past the radius", SHRG_RETURNCMD, 700, 4, 4, 0, true},
+        {"long delay, short hold", SHRG_RETURNCMD | SHRG_LONGDELAY, 700, 0, 0, 0, true},
+        {"long delay, long hold", SHRG_RETURNCMD | SHRG_LONGDELAY, 1100, 0, 0, GN_CONTEXTMENU, false},
     };
     HWND a = spawn_window(u"A", WS_VISIBLE, RECT{10, 20, 230, 300});
     SetWindowLong(a, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(hold_proc));
@@ -55,14 +58,14 @@ TEST_F(DeviceTest, HoldTapAndMoveAgainstTheRecogniser) {
         g_flags = c.flags;
         records().clear();
         inject_touch(Touch::Down, 50, 60);
-        if (c.move_px != 0) {
+        if (c.move_x != 0 || c.move_y != 0) {
             Sleep(c.hold_ms / 2);
-            inject_touch(Touch::Move, 50 + c.move_px, 60);
+            inject_touch(Touch::Move, 50 + c.move_x, 60 + c.move_y);
             Sleep(c.hold_ms - c.hold_ms / 2);
         } else {
             Sleep(c.hold_ms);
         }
-        inject_touch(Touch::Up, 50 + c.move_px, 60);
+        inject_touch(Touch::Up, 50 + c.move_x, 60 + c.move_y);
         settle();
         auto answers = recorded({WM_APP});
         ASSERT_EQ(answers.size(), 1u) << c.what;

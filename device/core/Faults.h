@@ -1,0 +1,42 @@
+// Program faults: the ways the device ends a program from outside or because
+// of what the program did. A call into the code of a module that is no longer
+// loaded ends the calling program with an access violation, as on the
+// platform, instead of running code that the device has retired.
+#pragma once
+
+#include "device/core/Device.h"
+
+namespace device {
+
+// The host address range of a loaded module copy's code and data; false for
+// the device's own programs.
+bool image_range(const ProgramImage& image, std::uintptr_t* begin, std::uintptr_t* end);
+// Marks a program image's code as unloaded; mu held. The host mapping stays
+// until shutdown, so nothing is really unmapped.
+void retire_image(Device& dev, ProgramImage& image);
+// Retires a process's program image and every library it still holds; mu held.
+void retire_process_modules(Device& dev, Process* p);
+// The unloaded module that holds a code address, or null; mu held.
+const DeadModule* dead_module_at(const Device& dev, const void* code);
+
+// Checks a call that self is about to make into code on behalf of hwnd; mu
+// held. Code in an unloaded module faults: a log line names the window, its
+// program and the module, the calling program ends with an access violation
+// (self is marked aborting; the caller cleans up and lets check_abort throw)
+// and the answer is true: the call must not run. The driver, which no program
+// owns, gets the log line and the call is skipped.
+bool faults_on_call(Device& dev, DeviceThread* self, const void* code, HWND hwnd);
+
+// GetTickCount readings by one thread, without any wait in between, that
+// count as spinning on the clock.
+constexpr std::uint32_t kSpinningTickPolls = 100000;
+// Reports a thread that spins on GetTickCount with the virtual clock standing
+// still and ends its program (the driver, which no program owns, aborts the
+// run instead); mu held. Throws ThreadAbort for a program's thread.
+void end_spinning_thread(Device& dev, DeviceThread* self);
+
+// Ends a process from outside with an exit code: every thread of it is
+// aborted at its next device call; mu held.
+void terminate_process(Device& dev, Process* p, DWORD exit_code);
+
+}  // namespace device
