@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "engine/Attach.h"
 #include "engine/Companion.h"
 #include "engine/EngineSettings.h"
 #include "engine/Rescan.h"
@@ -19,7 +20,6 @@ EngineState g_engine;
 
 namespace {
 
-constexpr ce::DWORD kRescanWaitMs = 1000;
 // A restarted engine finds the old one's control window while the old
 // process is still ending; it waits this long for it to go before it
 // concludes that an engine is running and leaves.
@@ -109,21 +109,16 @@ bool EngineInit(ce::HINSTANCE instance) {
 void ShutdownEngine() {
     EngineState& s = g_engine;
     ce::SetCursor(ce::LoadCursor(nullptr, ce::IDC_WAIT));
-    if (!s.rescanDone) {
-        // A re-scan that is still changing the attach table after the usual
-        // wait is asked to finish, and the stop waits for it: procedures are
-        // never restored while the table changes, and no thread is killed.
-        if (ce::WaitForSingleObject(s.rescanDoneEvent, kRescanWaitMs) != ce::WAIT_OBJECT_0) {
-            s.rescanCancel = true;
-            ce::WaitForSingleObject(s.rescanDoneEvent, ce::INFINITE);
-        }
-    }
+    EndRescans();
     ce::CloseHandle(s.rescanDoneEvent);
     s.rescanDoneEvent = nullptr;
+    if (s.rescanThread != nullptr) {
+        ce::CloseHandle(s.rescanThread);
+        s.rescanThread = nullptr;
+    }
     ce::SetCursor(nullptr);
     DetachAllWindows();
     s.active = false;
-    s.attachCount = 0;
     if (s.logFile != nullptr) {
         ce::fclose(s.logFile);
         s.logFile = nullptr;

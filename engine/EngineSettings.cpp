@@ -39,12 +39,17 @@ void to_entry(char16_t (&entry)[kEntryChars], const char* value, std::size_t n) 
 }  // namespace
 
 void ResetEngineSettings(EngineState& s) {
-    for (AttachSlot& slot : s.slots) {
-        slot.attachedWindow = nullptr;
-        slot.previousProc = nullptr;
-        slot.holdSelect = true;
+    for (AttachTable& table : s.tables) {
+        for (AttachSlot& slot : table.slots) {
+            slot.attachedWindow = nullptr;
+            slot.previousProc = nullptr;
+            slot.traits = 0;
+        }
+        table.attachCount = 0;
+        table.version = 0;
     }
-    s.attachCount = 0;
+    s.currentTable = 0;
+    for (bool& hold : s.holdSelect) hold = true;
     s.hiddenCount = 0;
     s.barsOnly = false;
     s.scrollDisabled = false;
@@ -131,6 +136,9 @@ void LoadEngineSettings(ce::HWND controlWindow, const char* settingsPath) {
     ce::ResetEvent(s.rescanDoneEvent);
     s.rescanDone = true;
     s.rescanCancel = false;
+    s.rescanRunning = false;
+    s.rescanPending = false;
+    s.rescanThread = nullptr;
     if (settingsPath != nullptr) {
         if (ce::FILE* file = ce::fopen(settingsPath, "r")) {
             ReadSettingsFile(s, file);

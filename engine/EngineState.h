@@ -1,6 +1,10 @@
 // The engine's one global state record, shared by every thread of the engine
-// and by its replacement procedures on other programs' threads.
+// and by its replacement procedures on other programs' threads. What changes
+// while procedures read it on other threads is atomic; the rest is written
+// before the first re-scan starts.
 #pragma once
+
+#include <atomic>
 
 #include "platform/api/files.h"
 #include "platform/api/types.h"
@@ -14,22 +18,34 @@ constexpr int kPathChars = 256;
 
 enum GestureDirection { kForward = 0, kBackward = 1, kUpward = 2, kDownward = 3, kDirections = 4 };
 
+// One attached window. The fields are atomics because the replacement
+// procedures read them on other programs' threads while a re-scan writes.
 struct AttachSlot {
-    ce::HWND attachedWindow;
-    ce::WNDPROC previousProc;
-    bool holdSelect;
+    std::atomic<ce::HWND> attachedWindow;
+    std::atomic<ce::WNDPROC> previousProc;
+    std::atomic<unsigned> traits;  // SlotTrait bits, fixed when the window is attached
+};
+
+// The attach table. A re-scan builds a new one beside the one in use and
+// then switches over, so a procedure never waits for a re-scan and never
+// meets a half-built table: readers check the version, which is odd while a
+// table is rewritten, before and after they look.
+struct AttachTable {
+    std::atomic<unsigned> version;
+    std::atomic<unsigned> attachCount;  // slots 0 to attachCount - 1 are in use, in attach order
+    AttachSlot slots[kAttachSlots];
 };
 
 struct EngineState {
     // Start-up and stop.
     ce::HINSTANCE instance;
     ce::HWND controlWindow;
-    ce::HWND companionWindow;  // 0: no companion known
-    bool active;
+    std::atomic<ce::HWND> companionWindow;  // 0: no companion known
+    std::atomic<bool> active;
     ce::HANDLE rescanDoneEvent;
-    bool rescanDone;
+    std::atomic<bool> rescanDone;
     ce::HANDLE rescanThread;
-    bool rescanCancel;  // asks a running re-scan to finish early (a stop that waited too long)
+    std::atomic<bool> rescanCancel;  // asks a running re-scan to finish early (a stop that waited too long)
     ce::FILE* logFile;
     char16_t programFolder[kPathChars];  // ends with its backslash
 
@@ -42,12 +58,21 @@ struct EngineState {
     char16_t gestureProgram[kDirections][kEntryChars];
     bool rightHanded;
     bool barsOnly;
-    bool taskSwitchDisabled;
-    bool scrollDisabled;
+    // The two switches of the engine menu change while the engine runs.
+    std::atomic<bool> taskSwitchDisabled;
+    std::atomic<bool> scrollDisabled;
 
-    // Attach table.
-    AttachSlot slots[kAttachSlots];
-    unsigned attachCount;
+    // Attach table: the one in use and the one the last re-scan replaced,
+    // which still answers for windows it let go while their messages were on
+    // the way.
+    AttachTable tables[2];
+    std::atomic<unsigned> currentTable;
+    // Tap-and-hold selection per slot number: the flag belongs to the slot,
+    // not the window, so a re-scan leaves it where it is.
+    bool holdSelect[kAttachSlots];
+    // Re-scans: one runs at a time; a request while one runs makes it go round once more.
+    std::atomic<bool> rescanRunning;
+    std::atomic<bool> rescanPending;
 };
 
 extern EngineState g_engine;

@@ -33,9 +33,9 @@ TEST(EngineSettings, DefaultsWithoutAFile) {
     EXPECT_FALSE(s.taskSwitchDisabled);
     EXPECT_FALSE(s.scrollDisabled);
     for (int d = 0; d < kDirections; ++d) EXPECT_EQ(s.gestureProgram[d][0], 0);
-    EXPECT_EQ(s.attachCount, 0u);
-    EXPECT_TRUE(s.slots[0].holdSelect);
-    EXPECT_TRUE(s.slots[kAttachSlots - 1].holdSelect);
+    EXPECT_EQ(s.tables[0].attachCount, 0u);
+    EXPECT_TRUE(s.holdSelect[0]);
+    EXPECT_TRUE(s.holdSelect[kAttachSlots - 1]);
 }
 
 TEST(EngineSettings, ReadsEveryKeyAsTheSettingsApplicationWritesIt) {
@@ -164,7 +164,9 @@ TEST_F(EngineSettingsOnDevice, AMissingFileLeavesTheInitialValuesAndTheEngineAct
     ce::WaitForSingleObject(g_engine.rescanThread, ce::INFINITE);
     ce::CloseHandle(g_engine.rescanThread);
     ce::CloseHandle(g_engine.rescanDoneEvent);
-    g_engine = EngineState{};
+    g_engine.active = false;
+    g_engine.rescanThread = nullptr;
+    g_engine.rescanDoneEvent = nullptr;
 }
 
 }  // namespace

@@ -1,0 +1,286 @@
+// The attach table: how windows are attached and let go, how a re-scan builds
+// a new table beside the one in use, and the entry steps of both procedures.
+#include "engine/Attach.h"
+
+#include "engine/Procedures.h"
+#include "engine/Rescan.h"
+#include "engine/Text.h"
+#include "platform/api/modules.h"
+#include "platform/api/threads.h"
+#include "platform/api/window.h"
+
+namespace zemrick {
+
+namespace {
+
+constexpr int kChildList = 256;         // children collected per window
+constexpr int kTopLevelLimit = 1024;    // top-level windows examined per scan
+constexpr int kProgramsPerScan = 64;    // programs whose filter verdict a scan remembers
+constexpr int kClassChars = 256;
+
+struct ClassTraitRow {
+    const char16_t* name;
+    unsigned traits;
+};
+
+// The scrollable controls get ScrollProc; every other window GestureProc.
+// Class names are compared without regard to letter case.
+constexpr ClassTraitRow kClassTable[] = {
+    {u"SysListView32", kTraitScrollable | kTraitListView},
+    {u"wce_SysListView32", kTraitScrollable},
+    {u"SysTreeView32", kTraitScrollable},
+    {u"wce_SysTreeView32", kTraitScrollable},
+    {u"RICHEDIT50W", kTraitScrollable},
+    {u"richink", kTraitScrollable},
+    {u"PIEHTML", kTraitScrollable},
+    {u"Webview", kTraitScrollable},
+    {u"HHTaskBar", kTraitTaskBar | kTraitMenuBar | kTraitBar},
+    {u"MS_SOFTKEY_CE_1.0", kTraitMenuBar | kTraitBar},
+    {u"menu_worker", kTraitMenuBar | kTraitBar},
+    {u"ToolbarWindow32", kTraitBar},
+};
+
+// Only these exact spellings scroll sideways while the finger moves.
+constexpr const char16_t* kHtmlViewExact[] = {u"PIEHTML", u"Webview"};
+
+bool same(const char16_t* a, const char16_t* b) {
+    for (; *a != 0 && *a == *b; ++a, ++b) {
+    }
+    return *a == *b;
+}
+
+AttachTable& table_at(unsigned index) { return g_engine.tables[index & 1]; }
+
+// Looks for a window in one table without trusting a table that a re-scan is
+// rewriting: the version is even and unchanged across the look.
+bool read_slot_in(const AttachTable& t, ce::HWND window, SlotView* out) {
+    unsigned version = t.version.load(std::memory_order_acquire);
+    if (version & 1) return false;
+    unsigned count = t.attachCount.load(std::memory_order_acquire);
+    if (count > kAttachSlots) count = kAttachSlots;
+    SlotView found;
+    for (unsigned i = 0; i < count; ++i) {
+        const AttachSlot& slot = t.slots[i];
+        if (slot.attachedWindow.load(std::memory_order_relaxed) != window) continue;
+        found.index = static_cast<int>(i);
+        found.window = window;
+        found.previous = slot.previousProc.load(std::memory_order_relaxed);
+        found.traits = slot.traits.load(std::memory_order_relaxed);
+        break;
+    }
+    std::atomic_thread_fence(std::memory_order_acquire);
+    if (found.index < 0 || t.version.load(std::memory_order_relaxed) != version) return false;
+    *out = found;
+    return true;
+}
+
+// Index of a window in a table the caller owns (the one a scan builds), or -1.
+int slot_of(const AttachTable& t, ce::HWND window) {
+    unsigned count = t.attachCount.load(std::memory_order_relaxed);
+    for (unsigned i = 0; i < count; ++i)
+        if (t.slots[i].attachedWindow.load(std::memory_order_relaxed) == window) return static_cast<int>(i);
+    return -1;
+}
+
+void begin_rewrite(AttachTable& t) { t.version.fetch_add(1, std::memory_order_acq_rel); }
+void end_rewrite(AttachTable& t) { t.version.fetch_add(1, std::memory_order_release); }
+
+// Gives every window of a table that still exists the procedure it had
+// before, leaving the table as it is for messages still on their way.
+void restore_procedures(const AttachTable& t, const AttachTable* keep) {
+    unsigned count = t.attachCount.load(std::memory_order_relaxed);
+    for (unsigned i = 0; i < count; ++i) {
+        const AttachSlot& slot = t.slots[i];
+        ce::HWND window = slot.attachedWindow.load(std::memory_order_relaxed);
+        if (window == nullptr || (keep != nullptr && slot_of(*keep, window) >= 0) || !ce::IsWindow(window)) continue;
+        ce::SetWindowLong(window, ce::GWL_WNDPROC,
+                          reinterpret_cast<ce::LONG_PTR>(slot.previousProc.load(std::memory_order_relaxed)));
+    }
+}
+
+void clear_table(AttachTable& t) {
+    begin_rewrite(t);
+    for (AttachSlot& slot : t.slots) {
+        slot.attachedWindow.store(nullptr, std::memory_order_relaxed);
+        slot.previousProc.store(nullptr, std::memory_order_relaxed);
+        slot.traits.store(0, std::memory_order_relaxed);
+    }
+    t.attachCount.store(0, std::memory_order_relaxed);
+    end_rewrite(t);
+}
+
+// The thread that falls back to a window's own procedure, so that a chain
+// leading back into the engine ends in the default instead of going round.
+thread_local bool t_falling_back = false;
+
+// A message for a window no table holds: it reaches the window's own
+// procedure all the same (the engine has already let the window go).
+ce::LRESULT pass_to_own_procedure(ce::HWND hwnd, ce::UINT msg, ce::WPARAM wParam, ce::LPARAM lParam) {
+    auto own = reinterpret_cast<ce::WNDPROC>(ce::GetWindowLong(hwnd, ce::GWL_WNDPROC));
+    if (own == nullptr || own == ScrollProc || own == GestureProc || t_falling_back)
+        return ce::DefWindowProc(hwnd, msg, wParam, lParam);
+    t_falling_back = true;
+    ce::LRESULT result = ce::CallWindowProc(own, hwnd, msg, wParam, lParam);
+    t_falling_back = false;
+    return result;
+}
+
+}  // namespace
+
+struct ScanState {
+    AttachTable* build = nullptr;
+    const AttachTable* current = nullptr;
+    struct Program {
+        ce::DWORD id;
+        bool passAll;
+    };
+    Program programs[kProgramsPerScan] = {};
+    int programCount = 0;
+    int topLevelSeen = 0;
+};
+
+namespace {
+
+// The program filter: whether the first program-list entry found inside the
+// path of the window's program file decides that the engine leaves it alone.
+bool filter_passes_all(ScanState& scan, ce::HWND window) {
+    const EngineState& s = g_engine;
+    ce::DWORD pid = 0;
+    ce::GetWindowThreadProcessId(window, &pid);
+    for (int i = 0; i < scan.programCount; ++i)
+        if (scan.programs[i].id == pid) return scan.programs[i].passAll;
+    char16_t path[kPathChars] = {};
+    if (ce::HANDLE process = ce::OpenProcess(0, ce::FALSE, pid)) {
+        ce::GetModuleFileName(reinterpret_cast<ce::HMODULE>(process), path, kPathChars);
+        ce::CloseHandle(process);
+    }
+    bool matched = false;
+    for (int i = 0; i < s.appCount && !matched; ++i) matched = ContainsText(path, s.appList[i]);
+    bool passAll = s.onlyMode ? !matched : matched;
+    if (scan.programCount < kProgramsPerScan) scan.programs[scan.programCount++] = {pid, passAll};
+    return passAll;
+}
+
+void record(ScanState& scan, ce::HWND window, ce::WNDPROC chosen, unsigned traits) {
+    AttachTable& t = *scan.build;
+    unsigned n = t.attachCount.load(std::memory_order_relaxed);
+    if (slot_of(t, window) >= 0) return;  // recorded once a scan
+    if (n >= kAttachSlots) return;        // a full table attaches nothing more
+    ce::WNDPROC previous;
+    int held = slot_of(*scan.current, window);
+    if (held >= 0) {
+        // Still attached from the last scan: it keeps what it had, so no
+        // message ever finds it between two procedures.
+        previous = scan.current->slots[held].previousProc.load(std::memory_order_relaxed);
+        traits = scan.current->slots[held].traits.load(std::memory_order_relaxed);
+    } else {
+        // A window that carries the procedure already, with no record of
+        // what it replaced, is left as it is.
+        if (reinterpret_cast<ce::WNDPROC>(ce::GetWindowLong(window, ce::GWL_WNDPROC)) == chosen) return;
+        if (filter_passes_all(scan, window)) traits |= kTraitPassAll;
+        previous = reinterpret_cast<ce::WNDPROC>(
+            ce::SetWindowLong(window, ce::GWL_WNDPROC, reinterpret_cast<ce::LONG_PTR>(chosen)));
+        if (previous == nullptr) return;  // the window went meanwhile: nothing was replaced
+    }
+    AttachSlot& slot = t.slots[n];
+    slot.attachedWindow.store(window, std::memory_order_relaxed);
+    slot.previousProc.store(previous, std::memory_order_relaxed);
+    slot.traits.store(traits, std::memory_order_relaxed);
+    t.attachCount.store(n + 1, std::memory_order_relaxed);
+}
+
+}  // namespace
+
+unsigned ClassTraits(const char16_t* className) {
+    unsigned traits = 0;
+    for (const ClassTraitRow& row : kClassTable)
+        if (EqualIgnoringCase(className, row.name)) traits |= row.traits;
+    for (const char16_t* exact : kHtmlViewExact)
+        if (same(className, exact)) traits |= kTraitHtmlView;
+    return traits;
+}
+
+void AttachWindow(ScanState& scan, ce::HWND window) {
+    if (g_engine.rescanCancel) return;
+    char16_t className[kClassChars] = {};
+    ce::GetClassName(window, className, kClassChars);
+    unsigned traits = ClassTraits(className);
+    record(scan, window, (traits & kTraitScrollable) ? ScrollProc : GestureProc, traits);
+
+    ce::HWND children[kChildList];
+    int count = 0;
+    for (ce::HWND c = ce::GetWindow(window, ce::GW_CHILD); c != nullptr && count < kChildList;
+         c = ce::GetWindow(c, ce::GW_HWNDNEXT))
+        children[count++] = c;
+    for (int i = 0; i < count; ++i)
+        if (ce::IsWindow(children[i]) && ce::IsWindowVisible(children[i])) AttachWindow(scan, children[i]);
+}
+
+void AttachAllWindows(ScanState& scan) {
+    ce::HWND any = ce::GetDesktopWindow();
+    ce::HWND w = any != nullptr ? ce::GetWindow(any, ce::GW_HWNDFIRST) : nullptr;
+    for (; w != nullptr && scan.topLevelSeen < kTopLevelLimit; ++scan.topLevelSeen) {
+        ce::HWND next = ce::GetWindow(w, ce::GW_HWNDNEXT);
+        if (ce::IsWindow(w) && ce::IsWindowVisible(w)) AttachWindow(scan, w);
+        w = next;
+    }
+}
+
+void RescanWindows() {
+    EngineState& s = g_engine;
+    unsigned in_use = s.currentTable.load(std::memory_order_acquire);
+    AttachTable& current = table_at(in_use);
+    AttachTable& build = table_at(in_use + 1);
+    begin_rewrite(build);
+    build.attachCount.store(0, std::memory_order_relaxed);
+    ScanState scan;
+    scan.build = &build;
+    scan.current = &current;
+    AttachAllWindows(scan);
+    end_rewrite(build);
+    s.currentTable.store((in_use + 1) & 1, std::memory_order_release);
+    // The replaced table keeps answering for the windows it let go while
+    // their messages are still on the way.
+    restore_procedures(current, &build);
+}
+
+void DetachAllWindows() {
+    EngineState& s = g_engine;
+    AttachTable& current = table_at(s.currentTable.load(std::memory_order_acquire));
+    restore_procedures(current, nullptr);
+    clear_table(current);
+    clear_table(table_at(s.currentTable.load(std::memory_order_acquire) + 1));
+}
+
+int FindAttachSlot(ce::HWND window) {
+    SlotView view;
+    const AttachTable& current = table_at(g_engine.currentTable.load(std::memory_order_acquire));
+    return read_slot_in(current, window, &view) ? view.index : -1;
+}
+
+bool ReadAttachSlot(ce::HWND window, SlotView* out) {
+    unsigned in_use = g_engine.currentTable.load(std::memory_order_acquire);
+    return read_slot_in(table_at(in_use), window, out) || read_slot_in(table_at(in_use + 1), window, out);
+}
+
+bool EnterProcedure(bool scrollProc, ce::HWND hwnd, ce::UINT msg, ce::WPARAM wParam, ce::LPARAM lParam,
+                    Entry* entry, ce::LRESULT* result) {
+    const EngineState& s = g_engine;
+    ce::GetWindowRect(hwnd, &entry->rect);
+    if (!ReadAttachSlot(hwnd, &entry->slot)) {
+        *result = pass_to_own_procedure(hwnd, msg, wParam, lParam);
+        return false;
+    }
+    if (msg == ce::WM_ACTIVATE) RequestRescan();
+    if ((scrollProc && s.scrollDisabled) || (entry->slot.traits & kTraitPassAll)) {
+        *result = PassOn(*entry, hwnd, msg, wParam, lParam);
+        return false;
+    }
+    return true;
+}
+
+ce::LRESULT PassOn(const Entry& entry, ce::HWND hwnd, ce::UINT msg, ce::WPARAM wParam, ce::LPARAM lParam) {
+    return ce::CallWindowProc(entry.slot.previous, hwnd, msg, wParam, lParam);
+}
+
+}  // namespace zemrick
