@@ -2,28 +2,10 @@
 // the heap allocations they make (reported as allocs_per_msg).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "device/core/Device.h"
+#include "support/Allocations.h"
 #include "platform/api/threads.h"
 #include "platform/api/window.h"
-
-static std::atomic<long> g_allocations{0};
-
-// The counting allocator pairs malloc with free on purpose.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -54,18 +36,14 @@ struct BootedDevice {
     }
 };
 
-void report_allocations(benchmark::State& state, long before) {
-    state.counters["allocs_per_msg"] = benchmark::Counter(
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
-}
 
 void BM_SendMessageSameThread(benchmark::State& state) {
     BootedDevice dev;
     HWND w = BootedDevice::window();
-    long before = g_allocations.load();
+    long before = bench::allocations();
     WPARAM i = 0;
     for (auto _ : state) benchmark::DoNotOptimize(SendMessage(w, WM_APP, i++, 0));
-    report_allocations(state, before);
+    bench::report_allocations(state, before);
 }
 BENCHMARK(BM_SendMessageSameThread);
 
@@ -85,10 +63,10 @@ void BM_SendMessageAcrossThreads(benchmark::State& state) {
     HANDLE t = CreateThread(nullptr, 0, remote_thread, nullptr, 0, nullptr);
     WaitForSingleObject(g_ready, INFINITE);
     SendMessage(g_remote, WM_APP, 0, 0);  // warm the queues
-    long before = g_allocations.load();
+    long before = bench::allocations();
     WPARAM i = 0;
     for (auto _ : state) benchmark::DoNotOptimize(SendMessage(g_remote, WM_APP, i++, 0));
-    report_allocations(state, before);
+    bench::report_allocations(state, before);
     CloseHandle(t);
     CloseHandle(g_ready);
 }
@@ -100,13 +78,13 @@ void BM_PostThenGetMessage(benchmark::State& state) {
     MSG msg;
     PostMessage(w, WM_APP, 0, 0);
     GetMessage(&msg, nullptr, 0, 0);
-    long before = g_allocations.load();
+    long before = bench::allocations();
     for (auto _ : state) {
         PostMessage(w, WM_APP, 1, 2);
         GetMessage(&msg, nullptr, 0, 0);
         benchmark::DoNotOptimize(DispatchMessage(&msg));
     }
-    report_allocations(state, before);
+    bench::report_allocations(state, before);
 }
 BENCHMARK(BM_PostThenGetMessage);
 
@@ -118,9 +96,9 @@ void BM_DispatchThroughSubclassChain(benchmark::State& state) {
         g_prev[i] = reinterpret_cast<WNDPROC>(
             SetWindowLong(w, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(kSubs[i])));
     MSG msg{w, WM_APP, 1, 0, 0, {}};
-    long before = g_allocations.load();
+    long before = bench::allocations();
     for (auto _ : state) benchmark::DoNotOptimize(DispatchMessage(&msg));
-    report_allocations(state, before);
+    bench::report_allocations(state, before);
 }
 BENCHMARK(BM_DispatchThroughSubclassChain)->Arg(1)->Arg(3);
 

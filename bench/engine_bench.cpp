@@ -1,12 +1,18 @@
-// The engine's start: reading a full settings file, and a whole start of the
-// engine program up to its settings being loaded.
+// The engine's start (reading a full settings file, a whole start of the
+// engine program), the entry steps of its procedures against a full attach
+// table, and a re-scan of 1024 windows.
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "device/core/Device.h"
 #include "device/installer/Installer.h"
+#include "engine/Attach.h"
+#include "engine/Engine.h"
 #include "engine/EngineSettings.h"
+#include "engine/Procedures.h"
+#include "support/Allocations.h"
 #include "platform/api/files.h"
 #include "platform/api/shell.h"
 #include "platform/api/window.h"
@@ -67,6 +73,77 @@ void BM_EngineStartWith256LineSettings(benchmark::State& state) {
     device::Device::shutdown();
 }
 BENCHMARK(BM_EngineStartWith256LineSettings)->UseRealTime();
+
+ce::LRESULT bare_proc(ce::HWND hwnd, ce::UINT msg, ce::WPARAM wParam, ce::LPARAM lParam) {
+    return msg == ce::WM_APP ? static_cast<ce::LRESULT>(wParam + 1) : ce::DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+// A device whose attach table is full: windows of the driver's own thread
+// fill it, so a message to the last one walks all 1024 slots.
+struct FullTable {
+    std::vector<ce::HWND> windows;
+    FullTable() {
+        device::Device::boot(device::Config{});
+        ce::WNDCLASS wc;
+        wc.lpfnWndProc = bare_proc;
+        wc.lpszClassName = u"Bench";
+        ce::RegisterClass(&wc);
+        for (int i = 0; i < zemrick::kAttachSlots; ++i)
+            windows.push_back(ce::CreateWindowEx(0, u"Bench", u"", ce::WS_VISIBLE, 0, 30, 10, 10, nullptr, nullptr,
+                                                 nullptr, nullptr));
+        zemrick::LoadEngineSettings(nullptr, nullptr);
+        ce::WaitForSingleObject(zemrick::g_engine.rescanDoneEvent, ce::INFINITE);
+    }
+    ~FullTable() {
+        zemrick::ShutdownEngine();
+        device::Device::shutdown();
+    }
+    // The window in the table's last slot.
+    ce::HWND last() const {
+        const zemrick::AttachTable& t = zemrick::g_engine.tables[zemrick::g_engine.currentTable & 1];
+        return t.slots[t.attachCount - 1].attachedWindow;
+    }
+};
+
+// One message through the entry steps to the procedure it replaced, against
+// the same message to the window's own procedure (BM_MessageToTheBareProcedure).
+void BM_EntryStepsWithAFullTable(benchmark::State& state) {
+    FullTable full;
+    ce::HWND target = full.last();
+    long before = bench::allocations();
+    for (auto _ : state) benchmark::DoNotOptimize(ce::SendMessage(target, ce::WM_APP, 1, 0));
+    bench::report_allocations(state, before);
+}
+BENCHMARK(BM_EntryStepsWithAFullTable);
+
+void BM_MessageToTheBareProcedure(benchmark::State& state) {
+    FullTable full;
+    ce::HWND target = full.last();
+    zemrick::ShutdownEngine();  // every window has its own procedure again
+    for (auto _ : state) benchmark::DoNotOptimize(ce::SendMessage(target, ce::WM_APP, 1, 0));
+    zemrick::LoadEngineSettings(nullptr, nullptr);  // for the fixture's stop
+    ce::WaitForSingleObject(zemrick::g_engine.rescanDoneEvent, ce::INFINITE);
+}
+BENCHMARK(BM_MessageToTheBareProcedure);
+
+// A re-scan over 1024 attached windows (each carried over into the new table).
+void BM_RescanOf1024Windows(benchmark::State& state) {
+    FullTable full;
+    for (auto _ : state) zemrick::RescanWindows();
+}
+BENCHMARK(BM_RescanOf1024Windows)->Unit(benchmark::kMillisecond);
+
+// The first scan: 1024 windows attached anew.
+void BM_FirstScanOf1024Windows(benchmark::State& state) {
+    FullTable full;
+    for (auto _ : state) {
+        state.PauseTiming();
+        zemrick::DetachAllWindows();
+        state.ResumeTiming();
+        zemrick::RescanWindows();
+    }
+}
+BENCHMARK(BM_FirstScanOf1024Windows)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

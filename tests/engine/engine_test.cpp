@@ -2,7 +2,11 @@
 // WM_DESTROY, a second start and a restart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "device/core/Device.h"
+#include "device/core/Input.h"
+#include "device/core/Programs.h"
 #include "device/installer/Installer.h"
 #include "platform/api/shell.h"
 #include "platform/api/threads.h"
@@ -18,9 +22,12 @@ const std::string kProduct = std::string(ZEM_BINARY_DIR) + "/package/Zemrick";
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        device::Device::boot(device::Config{});
+        device::Config config;
+        config.log_sink = [this](const std::string& line) { log_.push_back(line); };
+        device::Device::boot(config);
         ASSERT_EQ(device::install_package(kProduct), "");
     }
+    std::vector<std::string> log_;
     void TearDown() override { device::Device::shutdown(); }
 
     static std::vector<DWORD> engines() {
@@ -88,6 +95,49 @@ TEST_F(EngineTest, ARestartRightAfterTheStopRuns) {
     ASSERT_EQ(now.size(), 1u);
     EXPECT_NE(now[0], first);
     EXPECT_NE(FindWindow(u"TOVARINOSTRELLE", nullptr), nullptr);
+}
+
+// Twenty programs, re-scans started by activations every few milliseconds
+// while taps and keys stream in, then the removal: nothing is lost, and every
+// window that is left has its own procedure back.
+TEST_F(EngineTest, TwentyProgramsActivationsTapsAndKeysThenRemoval) {
+    constexpr int kPrograms = 20;
+    constexpr int kRounds = 150;
+    std::vector<HWND> windows;
+    for (int i = 0; i < kPrograms; ++i) {
+        std::u16string title = u"P" + std::u16string(1, static_cast<char16_t>(u'A' + i));
+        SHELLEXECUTEINFO info;
+        info.lpFile = u"\\Windows\\testwin.exe";
+        info.lpParameters = title.c_str();
+        ASSERT_TRUE(ShellExecuteEx(&info));
+        Sleep(5);
+        windows.push_back(FindWindow(u"TestWindow", title.c_str()));
+        ASSERT_NE(windows.back(), nullptr);
+    }
+    Sleep(50);
+    EXPECT_EQ(device::module_of_proc(reinterpret_cast<WNDPROC>(GetWindowLong(windows[0], GWL_WNDPROC))),
+              "Zemrick.exe");
+    for (int round = 0; round < kRounds; ++round) {
+        SetForegroundWindow(windows[(round * 7) % kPrograms]);
+        device::inject_touch(device::Touch::Down, 120, 160);
+        device::inject_touch(device::Touch::Up, 120, 160);
+        device::inject_key(VK_LEFT);
+        Sleep(3);
+    }
+    Sleep(50);
+    ASSERT_EQ(device::uninstall_package(u"Zemrick"), "");
+    auto count = [&](const std::string& what) {
+        return std::count_if(log_.begin(), log_.end(),
+                             [&](const std::string& line) { return line.find(what) != std::string::npos; });
+    };
+    EXPECT_EQ(count(" WM_LBUTTONDOWN "), kRounds);
+    EXPECT_EQ(count(" WM_LBUTTONUP "), kRounds);
+    EXPECT_EQ(count(" WM_KEYDOWN 0x25"), kRounds);
+    EXPECT_TRUE(engines().empty());
+    for (HWND w : windows)
+        EXPECT_EQ(device::module_of_proc(reinterpret_cast<WNDPROC>(GetWindowLong(w, GWL_WNDPROC))), "device");
+    for (HWND shell : {FindWindow(u"HHTaskBar", nullptr), GetDesktopWindow()})
+        EXPECT_EQ(device::module_of_proc(reinterpret_cast<WNDPROC>(GetWindowLong(shell, GWL_WNDPROC))), "device");
 }
 
 }  // namespace
