@@ -123,6 +123,14 @@ HWND SetFocus(HWND hwnd) {
         if (w == dev.focus) return old;
         if (w != nullptr && (w->style & WS_DISABLED)) return nullptr;
         needs_activation = w != nullptr && root_of(w) != dev.active;
+        // Only the thread in front may move the activation with the focus: a
+        // program that has lost the front meanwhile (its WM_ACTIVATE came
+        // late) cannot take it back, so two programs never pull the front
+        // back and forth between them.
+        if (needs_activation && dev.active != nullptr && dev.active->thread != self) {
+            self->last_error = ERROR_ACCESS_DENIED;
+            return nullptr;
+        }
     }
     if (needs_activation) activate_window(hwnd, WA_ACTIVE);
     {

@@ -221,6 +221,9 @@ BOOL SetForegroundWindow(HWND hwnd);
 HWND GetActiveWindow();
 HWND SetActiveWindow(HWND hwnd);
 HWND GetFocus();
+// Gives a window the keys; a window of an inactive top-level window is
+// activated first, but only when the caller owns the active window (else 0,
+// ERROR_ACCESS_DENIED): a program that lost the front cannot take it back.
 HWND SetFocus(HWND hwnd);
 HWND GetCapture();
 HWND SetCapture(HWND hwnd);
