@@ -182,9 +182,11 @@ private:
         return true;
     }
 
+    // An activated item opens like the View command, once the notification
+    // is over: whatever the list does after telling (taking the focus back,
+    // say) happens before the card opens, and the card ends up in front.
     LRESULT on_notify(const NMHDR* header) override {
-        if (header->hwndFrom == list_ && header->code == LVN_ITEMACTIVATE)
-            show(reinterpret_cast<const NMITEMACTIVATE*>(header)->iItem);
+        if (header->hwndFrom == list_ && header->code == LVN_ITEMACTIVATE) PostMessage(hwnd(), WM_COMMAND, kView, 0);
         return 0;
     }
 

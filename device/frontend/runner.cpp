@@ -193,6 +193,8 @@ private:
             expect_menu(cmd);
         } else if (verb == "rotate") {
             device::rotate_screen();
+        } else if (verb == "expect check") {
+            expect_check(cmd);
         } else if (verb == "expect proc") {
             expect_proc(cmd);
         } else if (verb == "expect vscroll" || verb == "expect hscroll" || verb == "expect selection") {
@@ -309,6 +311,22 @@ private:
             found = si.nPos;
         }
         if (!scenario::compare(found, op, want)) fail(cmd, op + " " + cmd.words[4].text, std::to_string(found));
+    }
+
+    // The check box of a list view's item: state image 2 is ticked, 1 empty.
+    void expect_check(const Command& cmd) {
+        const std::string& want = cmd.words[4].text;
+        ce::HWND hwnd = find_named(cmd.words[2].text, nullptr);
+        if (hwnd == nullptr) {
+            fail(cmd, want, "no window " + cmd.words[2].text + " in the foreground program");
+            return;
+        }
+        auto image = static_cast<ce::UINT>(ce::SendMessage(hwnd, ce::LVM_GETITEMSTATE, static_cast<ce::WPARAM>(num(cmd, 3)),
+                                                           ce::LVIS_STATEIMAGEMASK));
+        std::string found = image == ce::INDEXTOSTATEIMAGEMASK(2)   ? "checked"
+                            : image == ce::INDEXTOSTATEIMAGEMASK(1) ? "unchecked"
+                                                                    : "no check box";
+        if (found != want) fail(cmd, want, found);
     }
 
     void expect_proc(const Command& cmd) {

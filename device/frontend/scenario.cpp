@@ -180,6 +180,11 @@ const std::vector<Rule>& rules() {
         {"expect selection", [](const Args& a) {
              return need(a.size() == 3 && is_op(a[1]) && is_int(a[2]), "expect selection CLASS OP N");
          }},
+        {"expect check", [](const Args& a) {
+             bool ok = a.size() == 3 && is_int(a[1]) && !a[2].quoted &&
+                       (a[2].text == "checked" || a[2].text == "unchecked");
+             return need(ok, "expect check CLASS INDEX checked|unchecked");
+         }},
         {"expect proc", [](const Args& a) {
              std::size_t n = a.size();
              if (n >= 3 && !a.back().quoted && a.back().text == "(unloaded)") --n;  // "MODULE (unloaded)"
