@@ -58,18 +58,19 @@ bool read_slot_in(const AttachTable& t, ce::HWND window, SlotView* out) {
     if (version & 1) return false;
     unsigned count = t.attachCount.load(std::memory_order_acquire);
     if (count > kAttachSlots) count = kAttachSlots;
+    // Acquire loads keep the second look at the version after every read of
+    // the slots (they cost nothing more than plain loads where it matters).
     SlotView found;
     for (unsigned i = 0; i < count; ++i) {
         const AttachSlot& slot = t.slots[i];
-        if (slot.attachedWindow.load(std::memory_order_relaxed) != window) continue;
+        if (slot.attachedWindow.load(std::memory_order_acquire) != window) continue;
         found.index = static_cast<int>(i);
         found.window = window;
-        found.previous = slot.previousProc.load(std::memory_order_relaxed);
-        found.traits = slot.traits.load(std::memory_order_relaxed);
+        found.previous = slot.previousProc.load(std::memory_order_acquire);
+        found.traits = slot.traits.load(std::memory_order_acquire);
         break;
     }
-    std::atomic_thread_fence(std::memory_order_acquire);
-    if (found.index < 0 || t.version.load(std::memory_order_relaxed) != version) return false;
+    if (found.index < 0 || t.version.load(std::memory_order_acquire) != version) return false;
     *out = found;
     return true;
 }

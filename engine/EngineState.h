@@ -73,6 +73,26 @@ struct EngineState {
     // Re-scans: one runs at a time; a request while one runs makes it go round once more.
     std::atomic<bool> rescanRunning;
     std::atomic<bool> rescanPending;
+
+    // Touch tracking in the scrollable controls (one finger at a time).
+    int anchorX;
+    int anchorY;
+    ce::DWORD downTick;
+    ce::DWORD lastEventTick;
+    bool tapCandidate;
+    int downX;  // where the touch came down, screen pixels
+    int downY;
+
+    // Scroll bursts. burstRunning holds the number of the burst that runs (0:
+    // none); clearing it stops that burst, and a burst thread that ends
+    // clears it only while it still holds its own number, so an older burst
+    // never ends a newer one.
+    std::atomic<ce::HWND> burstTarget;
+    std::atomic<unsigned> burstSteps;
+    std::atomic<bool> burstDown;
+    std::atomic<bool> burstRight;
+    std::atomic<unsigned> burstRunning;
+    std::atomic<unsigned> lastBurst;  // the number the latest burst got
 };
 
 extern EngineState g_engine;
