@@ -58,6 +58,11 @@ void ResetEngineSettings(EngineState& s) {
     s.rightHanded = true;
     s.onlyMode = false;
     for (auto& program : s.gestureProgram) program[0] = 0;
+    s.strokeWindow = nullptr;
+    s.strokeStartX = s.strokeStartY = 0;
+    s.strokeDownClientX = 0;
+    s.launchParameter = 0;
+    s.barTapCount = 0;
 }
 
 void ApplySettingsLine(EngineState& s, const char* line) {

@@ -83,6 +83,14 @@ struct EngineState {
     int downX;  // where the touch came down, screen pixels
     int downY;
 
+    // Strokes and bar taps in the other windows (one finger at a time).
+    ce::HWND strokeWindow;  // the window of the last recorded touch-down
+    int strokeStartX;       // where it came down, screen pixels
+    int strokeStartY;
+    unsigned short strokeDownClientX;  // its x within the window
+    int launchParameter;  // its screen y: the command line of every program the engine starts
+    int barTapCount;      // presses recorded on the bars and their releases: a tap is played back at 2
+
     // Scroll bursts. burstRunning holds the number of the burst that runs (0:
     // none); clearing it stops that burst, and a burst thread that ends
     // clears it only while it still holds its own number, so an older burst
