@@ -365,6 +365,23 @@ DWORD FileSystem::MoveFile(std::u16string_view from, std::u16string_view to) {
     return ce::ERROR_SUCCESS;
 }
 
+DWORD FileSystem::ReplaceFile(std::u16string_view dest, std::u16string_view source) {
+    std::lock_guard lock(mutex_);
+    std::vector<std::u16string> dest_components, source_components;
+    if (!SplitPath(dest, &dest_components) || !SplitPath(source, &source_components)) return ce::ERROR_PATH_NOT_FOUND;
+    if (dest_components.empty() || source_components.empty()) return ce::ERROR_ACCESS_DENIED;
+    Located from, to;
+    if (DWORD e = Locate(source_components, &from)) return e;
+    if (DWORD e = Locate(dest_components, &to)) return e;
+    if (!from.exists || !to.exists) return ce::ERROR_FILE_NOT_FOUND;
+    if (!S_ISREG(from.st.st_mode) || !S_ISREG(to.st.st_mode)) return ce::ERROR_ACCESS_DENIED;
+    if (from.st.st_dev == to.st.st_dev && from.st.st_ino == to.st.st_ino) return ce::ERROR_ACCESS_DENIED;
+    // The host's rename swaps the name over atomically: a reader opens either file, whole.
+    if (::renameat(from.parent.get(), from.host_name.c_str(), to.parent.get(), to.host_name.c_str()) != 0)
+        return FromErrno(errno, ce::ERROR_ACCESS_DENIED);
+    return ce::ERROR_SUCCESS;
+}
+
 DWORD FileSystem::CopyFile(std::u16string_view from, std::u16string_view to, bool fail_if_exists) {
     std::lock_guard lock(mutex_);
     std::vector<std::u16string> from_components, to_components;

@@ -81,6 +81,8 @@ public:
     ce::DWORD RemoveDirectory(std::u16string_view path);
     ce::DWORD DeleteFile(std::u16string_view path);
     ce::DWORD MoveFile(std::u16string_view from, std::u16string_view to);
+    // Puts the file at source in place of the existing file at dest with one host rename.
+    ce::DWORD ReplaceFile(std::u16string_view dest, std::u16string_view source);
     ce::DWORD CopyFile(std::u16string_view from, std::u16string_view to, bool fail_if_exists);
     ce::DWORD GetAttributes(std::u16string_view path, ce::DWORD* attributes);
     // The entries of a folder matching the pattern's last component, sorted by

@@ -326,6 +326,11 @@ BOOL MoveFile(LPCWSTR existing, LPCWSTR newName) {
     return device::RunOnFileSystem([&](device::FileSystem& fs) { return fs.MoveFile(existing, newName); });
 }
 
+BOOL DeleteAndRenameFile(LPCWSTR destFile, LPCWSTR sourceFile) {
+    if (destFile == nullptr || sourceFile == nullptr) return SetLastError(ERROR_INVALID_PARAMETER), FALSE;
+    return device::RunOnFileSystem([&](device::FileSystem& fs) { return fs.ReplaceFile(destFile, sourceFile); });
+}
+
 BOOL CopyFile(LPCWSTR existing, LPCWSTR newName, BOOL failIfExists) {
     if (existing == nullptr || newName == nullptr) return SetLastError(ERROR_INVALID_PARAMETER), FALSE;
     return device::RunOnFileSystem(

@@ -80,6 +80,11 @@ BOOL DeleteFile(LPCWSTR path);
 // Renames or moves a file or folder; the new name must be free unless it only
 // changes the letter case of the same entry (ERROR_ALREADY_EXISTS).
 BOOL MoveFile(LPCWSTR existing, LPCWSTR newName);
+// Replaces the existing file destFile by sourceFile in one step and removes
+// sourceFile's name: at every moment destFile names either its old content or
+// the new, whole. Both must be files (ERROR_FILE_NOT_FOUND when one is missing,
+// ERROR_ACCESS_DENIED for a folder).
+BOOL DeleteAndRenameFile(LPCWSTR destFile, LPCWSTR sourceFile);
 // Copies a file; an existing target is replaced unless failIfExists
 // (then ERROR_FILE_EXISTS).
 BOOL CopyFile(LPCWSTR existing, LPCWSTR newName, BOOL failIfExists);

@@ -206,6 +206,25 @@ TEST_F(FilesApiTest, FolderAndFileCallsSetTheLastError) {
     EXPECT_EQ(ce::GetLastError(), ce::ERROR_INVALID_PARAMETER);
 }
 
+TEST_F(FilesApiTest, DeleteAndRenameFileReplacesAnExistingFileInOneStep) {
+    WriteHostFile(root_ / "My Documents" / "a.cfg", "old");
+    WriteHostFile(root_ / "My Documents" / "a.cfg.new", "new");
+    EXPECT_EQ(ce::DeleteAndRenameFile(u"\\My Documents\\A.CFG", u"\\my documents\\a.cfg.new"), ce::TRUE);
+    EXPECT_EQ(ReadHostFile(root_ / "My Documents" / "a.cfg"), "new");  // the old spelling stays
+    EXPECT_FALSE(fs::exists(root_ / "My Documents" / "a.cfg.new"));
+
+    // Both files must exist; a folder is refused.
+    WriteHostFile(root_ / "My Documents" / "b.new", "b");
+    EXPECT_EQ(ce::DeleteAndRenameFile(u"\\My Documents\\missing.cfg", u"\\My Documents\\b.new"), ce::FALSE);
+    EXPECT_EQ(ce::GetLastError(), ce::ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(ce::DeleteAndRenameFile(u"\\My Documents\\a.cfg", u"\\My Documents\\gone.new"), ce::FALSE);
+    EXPECT_EQ(ce::GetLastError(), ce::ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(ce::DeleteAndRenameFile(u"\\Windows\\Start Menu", u"\\My Documents\\b.new"), ce::FALSE);
+    EXPECT_EQ(ce::GetLastError(), ce::ERROR_ACCESS_DENIED);
+    EXPECT_EQ(ReadHostFile(root_ / "My Documents" / "a.cfg"), "new");
+    EXPECT_EQ(ReadHostFile(root_ / "My Documents" / "b.new"), "b");
+}
+
 TEST_F(FilesApiTest, DetachingStorageClosesHandlesAndFailsCalls) {
     ce::FILE* f = ce::fopen("\\My Documents\\open.txt", "w");
     ASSERT_NE(f, nullptr);
