@@ -1,0 +1,304 @@
+#include "options/appearance/SkinImage.h"
+
+#include <png.h>
+#include <zlib.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "options/appearance/MemoryStream.h"
+#include "platform/api/files.h"
+
+namespace zemrick {
+
+namespace {
+
+constexpr std::size_t kEntryBytes = 24;
+constexpr std::uint16_t kBitsPerPixel = 24;
+constexpr ce::LONG kPixelsPerMetre = 3780;
+
+std::uint32_t Le32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+struct PackageEntry {
+    std::uint32_t alphaFlag;
+    std::uint32_t pngOffset;
+    std::uint32_t pngLength;
+    std::uint32_t alphaOffset;
+    std::uint32_t alphaLength;
+    std::uint32_t id;
+};
+
+// Reads length bytes at offset, which the caller checked against the file's size.
+bool ReadAt(ce::FILE* file, std::uint32_t offset, std::uint32_t length, std::vector<std::uint8_t>& out) {
+    try {
+        out.resize(length);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (ce::fseek(file, static_cast<long>(offset), 0) != 0) return false;
+    return length == 0 || ce::fread(out.data(), 1, length, file) == length;
+}
+
+// The directory and data of one picture, every offset and length checked
+// against the file: a package is outside input.
+bool ReadPackage(ce::FILE* file, int number, std::vector<std::uint8_t>& png, std::vector<std::uint8_t>& alpha,
+                 bool& hasAlpha) {
+    if (ce::fseek(file, 0, 2) != 0) return false;
+    const long end = ce::ftell(file);
+    if (end < 4 || ce::fseek(file, 0, 0) != 0) return false;
+    const std::uint64_t size = static_cast<std::uint64_t>(end);
+    std::uint8_t bytes[kEntryBytes];
+    if (ce::fread(bytes, 1, 4, file) != 4) return false;
+    const std::uint64_t count = Le32(bytes);
+    if (count > (size - 4) / kEntryBytes) return false;  // more entries than the file can hold
+    PackageEntry entry{};
+    bool found = false;
+    for (std::uint64_t i = 0; i < count && !found; ++i) {
+        if (ce::fread(bytes, 1, kEntryBytes, file) != kEntryBytes) return false;
+        entry = PackageEntry{Le32(bytes), Le32(bytes + 4), Le32(bytes + 8), Le32(bytes + 12), Le32(bytes + 16),
+                             Le32(bytes + 20)};
+        found = entry.id == static_cast<std::uint32_t>(number);
+    }
+    if (!found) return false;
+    if (entry.pngLength == 0 || std::uint64_t{entry.pngOffset} + entry.pngLength > size) return false;
+    if (!ReadAt(file, entry.pngOffset, entry.pngLength, png)) return false;
+    hasAlpha = (entry.alphaFlag & 0xFF) != 0;
+    if (hasAlpha) {
+        if (std::uint64_t{entry.alphaOffset} + entry.alphaLength > size) return false;
+        if (!ReadAt(file, entry.alphaOffset, entry.alphaLength, alpha)) return false;
+    }
+    return true;
+}
+
+void ReadFromStream(png_structp png, png_bytep out, png_size_t length) {
+    auto* stream = static_cast<CMemoryStream*>(png_get_io_ptr(png));
+    if (stream->Read(out, 1, length) != length) png_error(png, "Read Error");
+}
+
+// libpng's own handlers print every message; a skin picture that fails to
+// decode is simply not drawn, so errors only return to the recovery point.
+void QuietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void QuietWarning(png_structp, png_const_charp) {}
+
+// What the decoder owns while libpng may jump back to its recovery point:
+// kept outside the frame that calls setjmp, so nothing is lost in registers.
+struct Decoding {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    std::uint8_t* pixels = nullptr;
+    png_bytep* rows = nullptr;
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    std::size_t rowBytes = 0;
+
+    ~Decoding() {
+        if (png != nullptr) png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
+        std::free(rows);
+        std::free(pixels);
+    }
+};
+
+bool DecodeRows(CMemoryStream& stream, Decoding& d) {
+    d.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
+    if (d.png == nullptr) return false;
+    d.info = png_create_info_struct(d.png);
+    if (d.info == nullptr) return false;
+    if (setjmp(png_jmpbuf(d.png)) != 0) return false;
+    png_set_read_fn(d.png, &stream, ReadFromStream);
+    png_read_info(d.png, d.info);
+    int depth = 0, colour = 0;
+    png_get_IHDR(d.png, d.info, &d.width, &d.height, &depth, &colour, nullptr, nullptr, nullptr);
+    if (d.width > CSkinImage::kMaxSide || d.height > CSkinImage::kMaxSide) return false;
+    if (depth == 16) png_set_strip_16(d.png);
+    if (colour == PNG_COLOR_TYPE_PALETTE) png_set_expand(d.png);
+    if (depth < 8) png_set_expand(d.png);
+    if (png_get_valid(d.png, d.info, PNG_INFO_tRNS)) png_set_expand(d.png);
+    if (colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(d.png);
+    double gamma = 0;
+    if (png_get_gAMA(d.png, d.info, &gamma)) png_set_gamma(d.png, 2.2, gamma);
+    png_read_update_info(d.png, d.info);
+    png_get_IHDR(d.png, d.info, &d.width, &d.height, &depth, &colour, nullptr, nullptr, nullptr);
+    d.rowBytes = png_get_rowbytes(d.png, d.info);
+    if (depth != 8 || (d.rowBytes != d.width * 3 && d.rowBytes != d.width * 4)) return false;
+    d.pixels = static_cast<std::uint8_t*>(std::malloc(d.rowBytes * d.height));
+    d.rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * d.height));
+    if (d.pixels == nullptr || d.rows == nullptr) return false;
+    for (png_uint_32 r = 0; r < d.height; ++r) d.rows[r] = d.pixels + r * d.rowBytes;
+    png_read_image(d.png, d.rows);
+    png_read_end(d.png, nullptr);
+    return true;
+}
+
+}  // namespace
+
+void BlendRow(const std::uint8_t* picture, std::uint8_t* background, const std::uint8_t* alpha, int width) {
+    for (int c = 0; c < width; ++c) {
+        const int a = alpha[c];
+        if (a == 0) continue;
+        std::uint8_t* b = background + c * 3;
+        const std::uint8_t* p = picture + c * 3;
+        b[0] = BlendChannel(p[0], b[0], a);
+        b[1] = BlendChannel(p[1], b[1], a);
+        b[2] = BlendChannel(p[2], b[2], a);
+    }
+}
+
+CSkinImage::~CSkinImage() { FreeBitmap(); }
+
+bool CSkinImage::Create(int width, int height, ce::HDC reference) {
+    FreeBitmap();
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return false;
+    const int stride = (width + 3) / 4 * 4;
+    ce::BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(ce::BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = stride;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = kBitsPerPixel;
+    info.bmiHeader.biCompression = ce::BI_RGB;
+    info.bmiHeader.biSizeImage = static_cast<ce::DWORD>(stride * height * 3);
+    info.bmiHeader.biXPelsPerMeter = kPixelsPerMetre;
+    info.bmiHeader.biYPelsPerMeter = kPixelsPerMetre;
+    ce::HDC screen = reference == nullptr ? ce::GetDC(nullptr) : nullptr;
+    void* bits = nullptr;
+    ce::HBITMAP bitmap =
+        ce::CreateDIBSection(reference != nullptr ? reference : screen, &info, ce::DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (screen != nullptr) ce::ReleaseDC(nullptr, screen);
+    if (bitmap == nullptr || bits == nullptr) return false;
+    bitmap_ = bitmap;
+    pixels_ = static_cast<std::uint8_t*>(bits);
+    width_ = width;
+    height_ = height;
+    stride_ = stride;
+    return true;
+}
+
+bool CSkinImage::SetFromRgb(const std::uint8_t* rgb, int width, int height) {
+    if (!Create(width, height)) return false;
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
+    for (int r = 0; r < height; ++r) {
+        const std::uint8_t* in = rgb + static_cast<std::size_t>(r) * rowBytes;
+        std::uint8_t* out = pixels_ + static_cast<std::size_t>(height - 1 - r) * stride_ * 3;
+        for (int c = 0; c < width; ++c) {
+            out[c * 3] = in[c * 3 + 2];
+            out[c * 3 + 1] = in[c * 3 + 1];
+            out[c * 3 + 2] = in[c * 3];
+        }
+    }
+    return true;
+}
+
+ce::HDC CSkinImage::GetMemoryDC() {
+    if (memoryDC_ == nullptr && bitmap_ != nullptr) {
+        memoryDC_ = ce::CreateCompatibleDC(nullptr);
+        if (memoryDC_ != nullptr) previousBitmap_ = ce::SelectObject(memoryDC_, bitmap_);
+    }
+    return memoryDC_;
+}
+
+void CSkinImage::ReleaseMemoryDC() {
+    if (memoryDC_ == nullptr) return;
+    ce::SelectObject(memoryDC_, previousBitmap_);
+    ce::DeleteDC(memoryDC_);
+    memoryDC_ = nullptr;
+    previousBitmap_ = nullptr;
+}
+
+void CSkinImage::FreeBitmap() {
+    ReleaseMemoryDC();
+    if (bitmap_ != nullptr) ce::DeleteObject(bitmap_);
+    bitmap_ = nullptr;
+    pixels_ = nullptr;
+    width_ = height_ = stride_ = 0;
+}
+
+bool CSkinImage::DecodePng(const std::uint8_t* data, std::size_t length) {
+    CMemoryStream stream(data, length);
+    Decoding d;
+    if (!DecodeRows(stream, d)) return false;
+    const int width = static_cast<int>(d.width), height = static_cast<int>(d.height);
+    if (d.rowBytes == d.width * 4) {
+        // The package keeps transparency in its own plane; a picture that
+        // brings an alpha channel anyway is composited over white, as the
+        // package's colours are.
+        std::uint8_t* out = d.pixels;
+        for (std::size_t i = 0; i < std::size_t{d.width} * d.height; ++i) {
+            const std::uint8_t* p = d.pixels + i * 4;
+            const int a = p[3];
+            for (int k = 0; k < 3; ++k) out[k] = static_cast<std::uint8_t>((p[k] * a + 255 * (255 - a) + 127) / 255);
+            out += 3;
+        }
+    }
+    CSkinImage decoded;
+    if (!decoded.SetFromRgb(d.pixels, width, height)) return false;
+    // The new bitmap replaces the old one only now that decoding succeeded.
+    FreeBitmap();
+    std::swap(bitmap_, decoded.bitmap_);
+    std::swap(pixels_, decoded.pixels_);
+    width_ = decoded.width_;
+    height_ = decoded.height_;
+    stride_ = decoded.stride_;
+    return true;
+}
+
+bool CSkinImage::LoadFromPackage(const std::u16string& path, int number) {
+    alpha_.reset();
+    alphaLength_ = 0;
+    if (number < 0) return false;
+    ce::FILE* file = ce::_wfopen(path.c_str(), u"rb");
+    if (file == nullptr) return false;
+    std::vector<std::uint8_t> png, packed;
+    bool hasAlpha = false;
+    const bool read = ReadPackage(file, number, png, packed, hasAlpha);
+    ce::fclose(file);
+    if (!read) return false;
+
+    std::unique_ptr<std::uint8_t[]> plane;
+    uLongf planeLength = 0;
+    if (hasAlpha) {
+        plane.reset(new (std::nothrow) std::uint8_t[kMaxAlphaBytes]);
+        planeLength = kMaxAlphaBytes;
+        // A plane that does not inflate whole is dropped: the picture is then
+        // drawn opaquely rather than through a partial plane.
+        if (plane == nullptr || uncompress(plane.get(), &planeLength, packed.data(), packed.size()) != Z_OK)
+            planeLength = 0;
+    }
+    if (!DecodePng(png.data(), png.size())) return false;
+    // A plane shorter than the picture would be read past its end: no plane.
+    if (planeLength > 0 && planeLength >= static_cast<uLongf>(width_) * height_) {
+        alpha_.reset(new (std::nothrow) std::uint8_t[planeLength]);
+        if (alpha_ != nullptr) {
+            std::memcpy(alpha_.get(), plane.get(), planeLength);
+            alphaLength_ = static_cast<std::int32_t>(planeLength);
+        }
+    }
+    return true;
+}
+
+void CSkinImage::Draw(ce::HDC dc, int x, int y, bool useAlpha) {
+    if (bitmap_ == nullptr) return;
+    ce::HDC source = GetMemoryDC();
+    if (source == nullptr) return;
+    const bool blend = useAlpha && alpha_ != nullptr && alphaLength_ > 0 &&
+                       static_cast<std::int64_t>(alphaLength_) >= std::int64_t{width_} * height_;
+    if (!blend) {
+        ce::BitBlt(dc, x, y, width_, height_, source, 0, 0, ce::SRCCOPY);
+        return;
+    }
+    CSkinImage back;
+    if (!back.Create(width_, height_, dc)) return;
+    ce::HDC backDC = back.GetMemoryDC();
+    if (backDC == nullptr) return;
+    ce::BitBlt(backDC, 0, 0, width_, height_, dc, x, y, ce::SRCCOPY);
+    const std::size_t rowBytes = static_cast<std::size_t>(stride_) * 3;
+    for (int r = 0; r < height_; ++r)
+        BlendRow(pixels_ + r * rowBytes, back.pixels_ + r * rowBytes, alpha_.get() + std::size_t(r) * width_, width_);
+    ce::BitBlt(dc, x, y, width_, height_, backDC, 0, 0, ce::SRCCOPY);
+}
+
+}  // namespace zemrick
