@@ -1,0 +1,154 @@
+// Speed of the skin pictures: loading a header background from the image
+// package against decoding the same PNG with libpng alone, and the alpha
+// blend of a 480 x 54 picture.
+#include <benchmark/benchmark.h>
+#include <png.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "device/core/Device.h"
+#include "options/appearance/SkinImage.h"
+#include "platform/api/files.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+std::uint32_t le32(const Bytes& b, std::size_t at) {
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+}
+
+Bytes shipped_package() {
+    std::ifstream in(ZEM_BINARY_DIR "/skin/OptionImages.pkg", std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void write_device_file(const char* path, const Bytes& bytes) {
+    ce::FILE* f = ce::fopen(path, "wb");
+    ce::fwrite(bytes.data(), 1, bytes.size(), f);
+    ce::fclose(f);
+}
+
+// The PNG stream of a package entry.
+Bytes png_of(const Bytes& package, std::uint32_t number) {
+    for (std::uint32_t i = 0; i < le32(package, 0); ++i) {
+        const std::size_t at = 4 + 24 * i;
+        if (le32(package, at + 20) == number)
+            return Bytes(package.begin() + le32(package, at + 4), package.begin() + le32(package, at + 4) + le32(package, at + 8));
+    }
+    return {};
+}
+
+struct Reader {
+    const Bytes* bytes;
+    std::size_t at = 0;
+};
+
+void read_memory(png_structp png, png_bytep out, png_size_t n) {
+    auto* r = static_cast<Reader*>(png_get_io_ptr(png));
+    if (r->at + n > r->bytes->size()) png_error(png, "Read Error");
+    std::memcpy(out, r->bytes->data() + r->at, n);
+    r->at += n;
+}
+
+// The same transformations, straight into one buffer of rows.
+bool decode_direct(const Bytes& bytes, Bytes& pixels) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    Reader reader{&bytes};
+    std::vector<png_bytep> rows;
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_set_read_fn(png, &reader, read_memory);
+    png_read_info(png, info);
+    png_uint_32 w, h;
+    int depth, colour;
+    png_get_IHDR(png, info, &w, &h, &depth, &colour, nullptr, nullptr, nullptr);
+    if (depth == 16) png_set_strip_16(png);
+    if (colour == PNG_COLOR_TYPE_PALETTE || depth < 8) png_set_expand(png);
+    if (colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+    png_read_update_info(png, info);
+    const std::size_t row_bytes = png_get_rowbytes(png, info);
+    pixels.resize(row_bytes * h);
+    rows.resize(h);
+    for (png_uint_32 r = 0; r < h; ++r) rows[r] = pixels.data() + r * row_bytes;
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
+void BM_LoadHeaderFromPackage(benchmark::State& state) {
+    device::Device::boot(device::Config{});
+    write_device_file("\\OptionImages.pkg", shipped_package());
+    for (auto _ : state) {
+        zemrick::CSkinImage image;
+        if (!image.LoadFromPackage(u"\\OptionImages.pkg", 200)) state.SkipWithError("no picture 200");
+        benchmark::DoNotOptimize(image.Pixels());
+    }
+    device::Device::shutdown();
+}
+BENCHMARK(BM_LoadHeaderFromPackage)->Unit(benchmark::kMicrosecond);
+
+void BM_DecodeHeaderWithLibpng(benchmark::State& state) {
+    const Bytes png = png_of(shipped_package(), 200);
+    Bytes pixels;
+    for (auto _ : state) {
+        if (!decode_direct(png, pixels)) state.SkipWithError("cannot decode");
+        benchmark::DoNotOptimize(pixels.data());
+    }
+}
+BENCHMARK(BM_DecodeHeaderWithLibpng)->Unit(benchmark::kMicrosecond);
+
+// A 480 x 54 picture with an alpha plane of every value, drawn over a
+// memory DC of the screen's width.
+void BM_DrawWithAlpha480x54(benchmark::State& state) {
+    device::Device::boot(device::Config{});
+    const int w = 480, h = 54;
+    Bytes plane(w * h);
+    for (int i = 0; i < w * h; ++i) plane[i] = static_cast<std::uint8_t>(i * 7);
+    uLongf packed_size = compressBound(plane.size());
+    Bytes packed(packed_size);
+    compress(packed.data(), &packed_size, plane.data(), plane.size());
+    packed.resize(packed_size);
+    const Bytes png = png_of(shipped_package(), 200);
+    Bytes package(4 + 24);
+    auto put = [&](std::size_t at, std::uint32_t v) {
+        for (int k = 0; k < 4; ++k) package[at + k] = static_cast<std::uint8_t>(v >> (8 * k));
+    };
+    put(0, 1);
+    put(4, 1);
+    put(8, static_cast<std::uint32_t>(package.size()));
+    put(12, static_cast<std::uint32_t>(png.size()));
+    package.insert(package.end(), png.begin(), png.end());
+    put(16, static_cast<std::uint32_t>(package.size()));
+    put(20, static_cast<std::uint32_t>(packed.size()));
+    package.insert(package.end(), packed.begin(), packed.end());
+    put(24, 9);
+    write_device_file("\\alpha.pkg", package);
+    {
+        zemrick::CSkinImage picture, target;
+        if (!picture.LoadFromPackage(u"\\alpha.pkg", 9) || !picture.HasAlpha() || !target.Create(w, 80))
+            state.SkipWithError("cannot load the picture");
+        ce::HDC dc = target.GetMemoryDC();
+        for (auto _ : state) {
+            picture.Draw(dc, 0, 10, true);
+            benchmark::DoNotOptimize(target.Pixels());
+        }
+        state.SetItemsProcessed(state.iterations() * w * h);
+    }
+    device::Device::shutdown();
+}
+BENCHMARK(BM_DrawWithAlpha480x54)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
