@@ -88,9 +88,10 @@ void QuietWarning(png_structp, png_const_charp) {}
 // What the decoder owns while libpng may jump back to its recovery point:
 // kept outside the frame that calls setjmp, so nothing is lost in registers.
 struct Decoding {
+    CSkinImage* target = nullptr;  // the new bitmap, made once the size is known
     png_structp png = nullptr;
     png_infop info = nullptr;
-    std::uint8_t* pixels = nullptr;
+    std::uint8_t* pixels = nullptr;  // rows that carry an alpha channel
     png_bytep* rows = nullptr;
     png_uint_32 width = 0;
     png_uint_32 height = 0;
@@ -103,6 +104,9 @@ struct Decoding {
     }
 };
 
+// Decodes straight into the target's bitmap: libpng delivers blue-green-red
+// and the row table points at the bitmap's rows from the bottom up, which is
+// what SetFromRgb would make of the decoded RGB rows, without the copy.
 bool DecodeRows(CMemoryStream& stream, Decoding& d) {
     d.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
     if (d.png == nullptr) return false;
@@ -121,16 +125,38 @@ bool DecodeRows(CMemoryStream& stream, Decoding& d) {
     if (colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(d.png);
     double gamma = 0;
     if (png_get_gAMA(d.png, d.info, &gamma)) png_set_gamma(d.png, 2.2, gamma);
+    png_set_bgr(d.png);
     png_read_update_info(d.png, d.info);
     png_get_IHDR(d.png, d.info, &d.width, &d.height, &depth, &colour, nullptr, nullptr, nullptr);
     d.rowBytes = png_get_rowbytes(d.png, d.info);
-    if (depth != 8 || (d.rowBytes != d.width * 3 && d.rowBytes != d.width * 4)) return false;
-    d.pixels = static_cast<std::uint8_t*>(std::malloc(d.rowBytes * d.height));
+    const bool withAlpha = d.rowBytes == std::size_t{d.width} * 4;
+    if (depth != 8 || (d.rowBytes != std::size_t{d.width} * 3 && !withAlpha)) return false;
+    if (!d.target->Create(static_cast<int>(d.width), static_cast<int>(d.height))) return false;
     d.rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * d.height));
-    if (d.pixels == nullptr || d.rows == nullptr) return false;
-    for (png_uint_32 r = 0; r < d.height; ++r) d.rows[r] = d.pixels + r * d.rowBytes;
+    if (d.rows == nullptr) return false;
+    const std::size_t bitmapRow = static_cast<std::size_t>(d.target->Stride()) * 3;
+    if (withAlpha) {
+        d.pixels = static_cast<std::uint8_t*>(std::malloc(d.rowBytes * d.height));
+        if (d.pixels == nullptr) return false;
+        for (png_uint_32 r = 0; r < d.height; ++r) d.rows[r] = d.pixels + r * d.rowBytes;
+    } else {
+        for (png_uint_32 r = 0; r < d.height; ++r) d.rows[r] = d.target->Pixels() + (d.height - 1 - r) * bitmapRow;
+    }
     png_read_image(d.png, d.rows);
     png_read_end(d.png, nullptr);
+    if (withAlpha) {
+        // The package keeps transparency in its own plane; a picture that
+        // brings an alpha channel anyway is composited over white, as the
+        // package's colours are.
+        for (png_uint_32 r = 0; r < d.height; ++r) {
+            const std::uint8_t* in = d.pixels + r * d.rowBytes;
+            std::uint8_t* out = d.target->Pixels() + (d.height - 1 - r) * bitmapRow;
+            for (png_uint_32 c = 0; c < d.width; ++c, in += 4, out += 3) {
+                const int a = in[3];
+                for (int k = 0; k < 3; ++k) out[k] = static_cast<std::uint8_t>((in[k] * a + 255 * (255 - a) + 127) / 255);
+            }
+        }
+    }
     return true;
 }
 
@@ -219,23 +245,12 @@ void CSkinImage::FreeBitmap() {
 
 bool CSkinImage::DecodePng(const std::uint8_t* data, std::size_t length) {
     CMemoryStream stream(data, length);
-    Decoding d;
-    if (!DecodeRows(stream, d)) return false;
-    const int width = static_cast<int>(d.width), height = static_cast<int>(d.height);
-    if (d.rowBytes == d.width * 4) {
-        // The package keeps transparency in its own plane; a picture that
-        // brings an alpha channel anyway is composited over white, as the
-        // package's colours are.
-        std::uint8_t* out = d.pixels;
-        for (std::size_t i = 0; i < std::size_t{d.width} * d.height; ++i) {
-            const std::uint8_t* p = d.pixels + i * 4;
-            const int a = p[3];
-            for (int k = 0; k < 3; ++k) out[k] = static_cast<std::uint8_t>((p[k] * a + 255 * (255 - a) + 127) / 255);
-            out += 3;
-        }
-    }
     CSkinImage decoded;
-    if (!decoded.SetFromRgb(d.pixels, width, height)) return false;
+    {
+        Decoding d;
+        d.target = &decoded;
+        if (!DecodeRows(stream, d)) return false;
+    }
     // The new bitmap replaces the old one only now that decoding succeeded.
     FreeBitmap();
     std::swap(bitmap_, decoded.bitmap_);
