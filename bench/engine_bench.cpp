@@ -1,6 +1,7 @@
 // The engine's start (reading a full settings file, a whole start of the
 // engine program), the entry steps of its procedures against a full attach
-// table, and a re-scan of 1024 windows.
+// table, a re-scan of 1024 windows, and a scroll burst against line steps
+// sent directly.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -12,7 +13,9 @@
 #include "engine/Engine.h"
 #include "engine/EngineSettings.h"
 #include "engine/Procedures.h"
+#include "engine/ScrollBurst.h"
 #include "support/Allocations.h"
+#include "platform/api/controls.h"
 #include "platform/api/files.h"
 #include "platform/api/shell.h"
 #include "platform/api/window.h"
@@ -144,6 +147,95 @@ void BM_FirstScanOf1024Windows(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FirstScanOf1024Windows)->Unit(benchmark::kMillisecond);
+
+// A program thread with a report list of 1200 items: the burst's target.
+struct ListProgram {
+    static constexpr ce::UINT kStepsHere = ce::WM_APP + 1;  // wParam line steps down, sent on the list's own thread
+    ce::HANDLE ready = nullptr;
+    ce::HWND frame = nullptr;
+    ce::HWND list = nullptr;
+
+    static ce::LRESULT frame_proc(ce::HWND hwnd, ce::UINT msg, ce::WPARAM wParam, ce::LPARAM lParam) {
+        if (msg == kStepsHere) {
+            auto list = reinterpret_cast<ce::HWND>(lParam);
+            for (ce::WPARAM i = 0; i < wParam; ++i) ce::SendMessage(list, ce::WM_VSCROLL, ce::SB_LINEDOWN, 0);
+            return 0;
+        }
+        return ce::DefWindowProc(hwnd, msg, wParam, lParam);
+    }
+    static ce::DWORD thread(void* param) {
+        auto* p = static_cast<ListProgram*>(param);
+        ce::WNDCLASS wc;
+        wc.lpfnWndProc = frame_proc;
+        wc.lpszClassName = u"BenchFrame";
+        ce::RegisterClass(&wc);
+        p->frame = ce::CreateWindowEx(0, u"BenchFrame", u"Bench", ce::WS_VISIBLE, 0, 26, 240, 268, nullptr, nullptr,
+                                      nullptr, nullptr);
+        p->list = ce::CreateWindowEx(0, ce::WC_LISTVIEW, u"", ce::WS_CHILD | ce::WS_VISIBLE | ce::WS_VSCROLL | ce::LVS_REPORT,
+                                     0, 0, 240, 268, p->frame, nullptr, nullptr, nullptr);
+        ce::LVCOLUMN column;
+        column.mask = ce::LVCF_WIDTH;
+        column.cx = 220;
+        ce::SendMessage(p->list, ce::LVM_INSERTCOLUMN, 0, reinterpret_cast<ce::LPARAM>(&column));
+        char16_t text[] = u"Item";
+        for (int i = 0; i < 1200; ++i) {
+            ce::LVITEM item;
+            item.mask = ce::LVIF_TEXT;
+            item.iItem = i;
+            item.pszText = text;
+            ce::SendMessage(p->list, ce::LVM_INSERTITEM, 0, reinterpret_cast<ce::LPARAM>(&item));
+        }
+        ce::SetEvent(p->ready);
+        ce::MSG msg;
+        while (ce::GetMessage(&msg, nullptr, 0, 0)) ce::DispatchMessage(&msg);
+        return 0;
+    }
+    ListProgram() {
+        device::Device::boot(device::Config{});
+        ready = ce::CreateEvent(nullptr, ce::TRUE, ce::FALSE, nullptr);
+        ce::CloseHandle(ce::CreateThread(nullptr, 0, thread, this, 0, nullptr));
+        ce::WaitForSingleObject(ready, ce::INFINITE);
+        ce::CloseHandle(ready);
+    }
+    ~ListProgram() { device::Device::shutdown(); }
+    void top() { ce::SendMessage(list, ce::WM_VSCROLL, ce::MAKEWPARAM(ce::SB_THUMBPOSITION, 0), 0); }
+};
+
+constexpr unsigned kBurstLength = 1000;
+
+// A burst of 1000 line steps from its own thread, against the same 1000
+// WM_VSCROLL sent on the list's own thread (BM_LineStepsOnTheListsThread):
+// the burst adds one cross-thread round trip per step.
+void BM_BurstOf1000LineSteps(benchmark::State& state) {
+    ListProgram program;
+    zemrick::EngineState& s = zemrick::g_engine;
+    for (auto _ : state) {
+        state.PauseTiming();
+        program.top();
+        state.ResumeTiming();
+        s.burstTarget = program.list;
+        s.burstDown = false;  // away from the finger: down the list
+        s.burstSteps = kBurstLength;
+        zemrick::StartBurst(zemrick::Axis::Vertical);
+        while (s.burstRunning != 0) ce::Sleep(1);
+    }
+    state.counters["per_step_us"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * kBurstLength, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_BurstOf1000LineSteps)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LineStepsOnTheListsThread(benchmark::State& state) {
+    ListProgram program;
+    for (auto _ : state) {
+        state.PauseTiming();
+        program.top();
+        state.ResumeTiming();
+        ce::SendMessage(program.frame, ListProgram::kStepsHere, kBurstLength, reinterpret_cast<ce::LPARAM>(program.list));
+    }
+    state.counters["per_step_us"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * kBurstLength, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LineStepsOnTheListsThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
