@@ -12,6 +12,10 @@
 namespace {
 
 constexpr ce::DWORD kEngineStopWaitMs = 100;
+// A reinstall starts a second engine that waits for the first to leave; it
+// takes over when the first stops. The removal stops engines until none is
+// left, a few at most.
+constexpr int kEnginesToStop = 4;
 constexpr int kPathChars = 256;
 const char16_t kEngineFile[] = u"\\Zemrick.exe";
 
@@ -52,7 +56,9 @@ extern "C" ce::codeINSTALL_EXIT Install_Exit(ce::HWND, ce::LPCWSTR installDir, c
 }
 
 extern "C" ce::codeUNINSTALL_INIT Uninstall_Init(ce::HWND, ce::LPCWSTR) {
-    if (ce::HWND engine = ce::FindWindow(u"TOVARINOSTRELLE", nullptr)) {
+    for (int stopped = 0; stopped < kEnginesToStop; ++stopped) {
+        ce::HWND engine = ce::FindWindow(u"TOVARINOSTRELLE", nullptr);
+        if (engine == nullptr) break;
         ce::SendMessage(engine, ce::WM_COMMAND, 1, 0);
         ce::Sleep(kEngineStopWaitMs);
     }
