@@ -199,6 +199,8 @@ struct Window {
     ce::LONG_PTR id = 0;
     ce::LONG_PTR user_data = 0;
     std::vector<ce::LONG_PTR> extra;
+    ce::HICON icon_big = nullptr;    // WM_SETICON
+    ce::HICON icon_small = nullptr;
     Window* parent = nullptr;
     Window* owner = nullptr;
     std::vector<Window*> children;  // topmost first

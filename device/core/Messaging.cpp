@@ -525,6 +525,17 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             Window* w = dev.window(hwnd);
             return w != nullptr ? static_cast<LRESULT>(w->title.size()) : 0;
         }
+        case WM_SETICON:
+        case WM_GETICON: {
+            // The window only keeps the icons; it does not own them.
+            Lock lk(dev.mu);
+            Window* w = dev.window(hwnd);
+            if (w == nullptr) return 0;
+            HICON& slot = wParam == ICON_BIG ? w->icon_big : w->icon_small;
+            HICON old = slot;
+            if (msg == WM_SETICON) slot = reinterpret_cast<HICON>(lParam);
+            return reinterpret_cast<LRESULT>(old);
+        }
         case WM_ERASEBKGND: {
             // The class's background brush (or COLOR_ index + 1) fills the client area.
             HBRUSH brush = nullptr;

@@ -5,6 +5,7 @@
 #include "device/controls/Painting.h"
 #include "device/core/Device.h"
 #include "device/core/Services.h"
+#include "platform/api/dialogs.h"
 #include "platform/api/gdi.h"
 #include "platform/api/menus.h"
 #include "platform/api/window.h"
@@ -17,11 +18,9 @@ using namespace ce;
 struct Box {
     std::u16string text;
     std::u16string caption;
-    RECT ok;  // client coordinates of the OK button
-    bool done = false;
+    RECT frame;  // screen coordinates of the box
+    RECT ok;     // client coordinates of the OK button
 };
-
-constexpr int kBoxSlot = 0;  // the window's extra bytes hold its Box
 
 HFONT font(int px, bool bold) {
     LOGFONT lf{};
@@ -41,21 +40,25 @@ void text_in(HDC dc, const std::u16string& text, RECT r, UINT format, COLORREF c
     SelectObject(dc, old);
 }
 
-LRESULT box_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    Box* box = reinterpret_cast<Box*>(GetWindowLong(hwnd, kBoxSlot));
+INT_PTR box_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    Box* box = reinterpret_cast<Box*>(GetWindowLong(hwnd, DWL_USER));
     switch (msg) {
-        case WM_CREATE:
-            SetWindowLong(hwnd, kBoxSlot, reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCT*>(lParam)->lpCreateParams));
-            return 0;
+        case WM_INITDIALOG:
+            box = reinterpret_cast<Box*>(lParam);
+            SetWindowLong(hwnd, DWL_USER, lParam);
+            MoveWindow(hwnd, box->frame.left, box->frame.top, box->frame.right - box->frame.left,
+                       box->frame.bottom - box->frame.top, FALSE);
+            return FALSE;
         case WM_LBUTTONUP: {
             int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
             if (box != nullptr && x >= box->ok.left && x < box->ok.right && y >= box->ok.top && y < box->ok.bottom)
-                box->done = true;
-            return 0;
+                EndDialog(hwnd, IDOK);
+            return TRUE;
         }
-        case WM_KEYDOWN:
-            if (box != nullptr && (wParam == VK_RETURN || wParam == VK_ESCAPE)) box->done = true;
-            return 0;
+        case WM_COMMAND:
+            // Return and escape reach the box through the dialog manager; both close it.
+            if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) EndDialog(hwnd, IDOK);
+            return TRUE;
         case WM_PAINT: {
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(hwnd, &ps);
@@ -83,22 +86,12 @@ LRESULT box_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                 DeleteObject(icon);
             }
             EndPaint(hwnd, &ps);
-            return 0;
+            return TRUE;
         }
         default:
-            return DefWindowProc(hwnd, msg, wParam, lParam);
+            return FALSE;
     }
 }
-
-void register_dialog_class(Device&) {
-    WNDCLASS wc;
-    wc.lpfnWndProc = box_proc;
-    wc.cbWndExtra = 8;
-    wc.lpszClassName = u"Dialog";
-    RegisterClass(&wc);
-}
-
-const bool registered = register_service(Service{"message box", 42, register_dialog_class, nullptr});
 
 }  // namespace
 }  // namespace device
@@ -117,33 +110,16 @@ int MessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     int s = screen_scale();
     int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
     int w = sw - 16 * s, h = 120 * s;
+    box.frame = RECT{8 * s, (sh - h) / 2, 8 * s + w, (sh - h) / 2 + h};
     box.ok = RECT{w / 2 - 30 * s, h - 30 * s, w / 2 + 30 * s, h - 8 * s};
     HWND top = owner;
     while (top != nullptr && GetWindowLong(top, GWL_STYLE) & WS_CHILD) top = GetParent(top);
-    bool disabled_owner = top != nullptr && IsWindowEnabled(top);
-    if (disabled_owner) EnableWindow(top, FALSE);
-    HWND hwnd = CreateWindowEx(0, u"Dialog", box.caption.c_str(), WS_VISIBLE | WS_BORDER, 8 * s, (sh - h) / 2, w, h,
-                               top, nullptr, nullptr, &box);
-    int result = 0;
-    if (hwnd != nullptr) {
-        MSG msg;
-        bool quit = false;
-        while (!box.done && IsWindow(hwnd)) {
-            if (!GetMessage(&msg, nullptr, 0, 0)) {
-                quit = true;
-                break;
-            }
-            TranslateMessage(&msg);
-            DispatchMessage(&msg);
-        }
-        result = box.done ? IDOK : 0;
-        if (disabled_owner) EnableWindow(top, TRUE);
-        SetWindowLong(hwnd, 0, 0);
-        DestroyWindow(hwnd);
-        if (quit) PostQuitMessage(static_cast<int>(msg.wParam));
-    } else if (disabled_owner) {
-        EnableWindow(top, TRUE);
-    }
+    // The box is a dialog of the dialog manager, placed in pixels once it exists.
+    DLG_TEMPLATE t{};
+    t.style = WS_VISIBLE | WS_BORDER | DS_ABSALIGN | DS_MODALFRAME;
+    t.title = box.caption.c_str();
+    INT_PTR answer = DialogBoxIndirectParam(nullptr, &t, top, box_proc, reinterpret_cast<LPARAM>(&box));
+    int result = answer == IDOK ? IDOK : 0;
     if (top != nullptr && IsWindow(top)) SetForegroundWindow(top);
     return result;
 }

@@ -11,6 +11,11 @@ constexpr UINT RT_ICON = 3;
 constexpr UINT RT_DIALOG = 5;
 constexpr UINT RT_STRING = 6;
 constexpr UINT RT_MENUBAR = 0x6D00;  // a menu bar's two soft keys (MENUBAR_TEMPLATE)
+// The platform names this type "CEUX" and its one entry "HI_RES_AWARE" (a
+// WORD 1: the program sees and draws in real screen pixels); resource tables
+// here number both. The device gives every program real pixels.
+constexpr UINT RT_CEUX = 0x6D01;
+constexpr UINT CEUX_HI_RES_AWARE = 1;
 
 struct RESOURCE_ENTRY {
     UINT type;
