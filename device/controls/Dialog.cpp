@@ -53,8 +53,11 @@ void forget_dialogs(Device&) {
 
 bool is_control_of(HWND dialog, HWND hwnd) { return hwnd != nullptr && (hwnd == dialog || IsChild(dialog, hwnd)); }
 
+// The control's own style decides, so that the first control can be named
+// while the dialog itself is still hidden (WM_INITDIALOG).
 bool can_take_focus(HWND c) {
-    return IsWindowVisible(c) && IsWindowEnabled(c);
+    auto style = static_cast<DWORD>(GetWindowLong(c, GWL_STYLE));
+    return (style & WS_VISIBLE) && !(style & WS_DISABLED);
 }
 
 // The direct children in z-order (creation order for a dialog's controls).

@@ -1,0 +1,227 @@
+// Dialogs from templates: the order in which a dialog is made, controls by
+// identifier with the dialog's font, the dialog manager's keys, the modal
+// loop's result, and the owner disabled meanwhile.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ControlsTest.h"
+#include "device/core/Input.h"
+#include "platform/api/dialogs.h"
+#include "platform/api/menus.h"
+#include "platform/api/resources.h"
+#include "platform/api/threads.h"
+#include "platform/api/window.h"
+
+namespace {
+
+using namespace ce;
+using controlstest::ControlsTest;
+
+constexpr WORD kEdit = 10;
+constexpr WORD kButton = 11;
+
+const DLGITEM_TEMPLATE kItems[] = {
+    {u"static", u"Name:", 0xFFFF, 0, 0, 4, 4, 40, 10},
+    {u"edit", u"", kEdit, WS_TABSTOP | WS_VISIBLE, 0, 48, 4, 60, 12},
+    {u"button", u"Go", kButton, WS_TABSTOP | WS_VISIBLE, 0, 48, 20, 40, 14},
+};
+const DLG_TEMPLATE kTemplate = {WS_POPUP | WS_VISIBLE | DS_SETFONT | DS_ABSALIGN, 0, 10, 20, 120, 60, u"Ask", 8,
+                                u"Tahoma", kItems, 3};
+
+struct Seen {
+    UINT msg;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+struct DialogRun {
+    const DLG_TEMPLATE* t = &kTemplate;
+    HWND owner = nullptr;
+    LPARAM param = 77;
+    INT_PTR result = 0;
+    bool done = false;
+    HWND dialog = nullptr;
+    std::vector<Seen> seen;
+    LRESULT dlg_code = 0;  // the edit's answer to WM_GETDLGCODE is the device's own
+};
+
+DialogRun* g_run = nullptr;
+
+INT_PTR record_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_INITDIALOG) g_run->dialog = hwnd;
+    g_run->seen.push_back(Seen{msg, wParam, lParam});
+    if (msg == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL || LOWORD(wParam) == kButton)) {
+        EndDialog(hwnd, LOWORD(wParam) + 1000);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+DWORD run_dialog(void* param) {
+    auto* run = static_cast<DialogRun*>(param);
+    run->result = DialogBoxIndirectParam(nullptr, run->t, run->owner, record_proc, run->param);
+    run->done = true;
+    return 0;
+}
+
+class DialogTest : public ControlsTest {
+protected:
+    void Start(DialogRun& run) {
+        g_run = &run;
+        thread_ = CreateThread(nullptr, 0, run_dialog, &run, 0, nullptr);
+        settle();
+    }
+    void TearDown() override {
+        if (thread_ != nullptr) CloseHandle(thread_);
+        ControlsTest::TearDown();
+    }
+    static void key(UINT vk) {
+        device::inject_key(vk);
+        settle();
+    }
+    static std::vector<UINT> messages(const DialogRun& run, std::initializer_list<UINT> of) {
+        std::vector<UINT> out;
+        for (const Seen& s : run.seen)
+            for (UINT m : of)
+                if (s.msg == m) out.push_back(m);
+        return out;
+    }
+    HANDLE thread_ = nullptr;
+};
+
+TEST_F(DialogTest, MadeWithFontAndControlsBeforeInitDialogThenShown) {
+    DialogRun run;
+    Start(run);
+    ASSERT_NE(run.dialog, nullptr);
+    HWND d = run.dialog;
+    // WM_SETFONT comes first, WM_INITDIALOG carries the parameter and the
+    // first control with a tab stop.
+    std::vector<UINT> order = messages(run, {WM_SETFONT, WM_INITDIALOG});
+    ASSERT_EQ(order, (std::vector<UINT>{WM_SETFONT, WM_INITDIALOG}));
+    const Seen* init = nullptr;
+    for (const Seen& s : run.seen)
+        if (s.msg == WM_INITDIALOG) init = &s;
+    EXPECT_EQ(init->lParam, 77);
+    EXPECT_EQ(reinterpret_cast<HWND>(init->wParam), GetDlgItem(d, kEdit));
+
+    char16_t cls[16];
+    GetClassName(d, cls, 16);
+    EXPECT_EQ(std::u16string(cls), u"Dialog");
+    EXPECT_TRUE(IsWindowVisible(d));
+    EXPECT_EQ(GetForegroundWindow(), d);
+    EXPECT_EQ(GetFocus(), GetDlgItem(d, kEdit)) << "focus " << GetFocus();
+    HFONT font = reinterpret_cast<HFONT>(SendMessage(d, WM_GETFONT, 0, 0));
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessage(GetDlgItem(d, kButton), WM_GETFONT, 0, 0)), font);
+    char16_t text[16];
+    EXPECT_EQ(GetDlgItemText(d, kButton, text, 16), 2);
+    EXPECT_EQ(std::u16string(text), u"Go");
+
+    // Dialog units follow the font: the dialog and MapDialogRect agree.
+    RECT units{0, 0, 120, 60};
+    ASSERT_TRUE(MapDialogRect(d, &units));
+    RECT client;
+    GetClientRect(d, &client);
+    EXPECT_GT(units.right, 120);
+    RECT window;
+    GetWindowRect(d, &window);
+    RECT origin{10, 20, 10, 20};
+    MapDialogRect(d, &origin);
+    EXPECT_EQ(window.left, origin.left);
+    EXPECT_EQ(window.top, origin.top);
+    EXPECT_EQ(window.right - window.left, units.right);
+    key(VK_ESCAPE);
+}
+
+TEST_F(DialogTest, ReturnAndEscapeBecomeOkAndCancel) {
+    struct Case {
+        const char* what;
+        UINT key;
+        bool focus_button;
+        INT_PTR result;
+    };
+    const Case cases[] = {
+        {"Return on the edit: IDOK", VK_RETURN, false, IDOK + 1000},
+        {"Escape: IDCANCEL", VK_ESCAPE, false, IDCANCEL + 1000},
+        {"Return on a push button: that button", VK_RETURN, true, kButton + 1000},
+    };
+    for (const Case& c : cases) {
+        DialogRun run;
+        Start(run);
+        ASSERT_NE(run.dialog, nullptr) << c.what;
+        if (c.focus_button) key(VK_TAB);
+        key(c.key);
+        EXPECT_TRUE(run.done) << c.what;
+        EXPECT_EQ(run.result, c.result) << c.what;
+        EXPECT_FALSE(IsWindow(run.dialog)) << c.what;
+        EXPECT_TRUE(messages(run, {WM_KEYDOWN}).empty()) << c.what << ": the key itself never reaches the dialog";
+        CloseHandle(thread_);
+        thread_ = nullptr;
+    }
+}
+
+TEST_F(DialogTest, OwnerIsDisabledWhileTheDialogRuns) {
+    DialogRun run;
+    run.owner = host_;
+    Start(run);
+    ASSERT_NE(run.dialog, nullptr);
+    EXPECT_FALSE(IsWindowEnabled(host_));
+    EXPECT_EQ(GetParent(run.dialog), host_);
+    key(VK_RETURN);
+    EXPECT_TRUE(run.done);
+    EXPECT_TRUE(IsWindowEnabled(host_));
+    EXPECT_EQ(GetForegroundWindow(), host_);
+}
+
+INT_PTR destroying_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM) {
+    if (msg != WM_COMMAND || LOWORD(wParam) != IDOK) return FALSE;
+    DestroyWindow(hwnd);
+    return TRUE;
+}
+
+DWORD run_destroyed(void* param) {
+    auto* run = static_cast<DialogRun*>(param);
+    run->result = DialogBoxIndirectParam(nullptr, run->t, nullptr, destroying_proc, 0);
+    run->done = true;
+    return 0;
+}
+
+TEST_F(DialogTest, ADialogDestroyedWithoutEndDialogEndsItsLoopWithMinusOne) {
+    DialogRun run;
+    HANDLE t = CreateThread(nullptr, 0, run_destroyed, &run, 0, nullptr);
+    settle();
+    EXPECT_FALSE(run.done);
+    key(VK_RETURN);
+    EXPECT_TRUE(run.done);
+    EXPECT_EQ(run.result, -1);
+    CloseHandle(t);
+}
+
+TEST_F(DialogTest, BadTemplatesAndMissingResourcesFail) {
+    DLGITEM_TEMPLATE bad_item{u"NoSuchClass", u"", 5, WS_VISIBLE, 0, 0, 0, 10, 10};
+    DLG_TEMPLATE bad = kTemplate;
+    bad.items = &bad_item;
+    bad.itemCount = 1;
+    DialogRun run;
+    run.t = &bad;
+    HANDLE t = CreateThread(nullptr, 0, run_dialog, &run, 0, nullptr);
+    settle();
+    EXPECT_TRUE(run.done) << "a control that cannot be made fails the dialog";
+    EXPECT_EQ(run.result, -1);
+    CloseHandle(t);
+
+    EXPECT_EQ(DialogBoxParam(nullptr, MAKEINTRESOURCE(4711), nullptr, record_proc, 0), -1);
+    EXPECT_EQ(GetLastError(), ERROR_RESOURCE_NAME_NOT_FOUND);
+    EXPECT_EQ(EndDialog(host_, 1), FALSE) << "not a dialog";
+}
+
+TEST_F(DialogTest, WindowsKeepTheirIcons) {
+    HICON a = reinterpret_cast<HICON>(0x1234), b = reinterpret_cast<HICON>(0x5678);
+    EXPECT_EQ(SendMessage(host_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(a)), 0);
+    EXPECT_EQ(SendMessage(host_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(b)), 0);
+    EXPECT_EQ(SendMessage(host_, WM_GETICON, ICON_BIG, 0), reinterpret_cast<LRESULT>(a));
+    EXPECT_EQ(SendMessage(host_, WM_SETICON, ICON_SMALL, 0), reinterpret_cast<LRESULT>(b));
+}
+
+}  // namespace
