@@ -2,6 +2,7 @@
 // do, and that input during a slide changes nothing.
 #include "SwitcherFixture.h"
 
+#include "platform/api/gdi.h"
 #include "platform/api/menus.h"
 
 namespace {
@@ -154,6 +155,47 @@ TEST_F(SwitcherTest, AnEmptyListClosesAtOnce) {
     wait(100);
     EXPECT_EQ(strip(), nullptr);
     EXPECT_EQ(foreground_title(), u"Desktop");
+}
+
+TEST_F(SwitcherTest, ArrowsShowWhichWayMoreProgramsLie) {
+    StartEight();
+    HWND s = strip();
+    auto pixel = [s](int x, int y) {
+        HDC dc = GetDC(s);
+        COLORREF c = GetPixel(dc, x, y);
+        ReleaseDC(s, dc);
+        return c;
+    };
+    const COLORREF grey = RGB(201, 201, 201), blue = RGB(24, 170, 239);
+    // Inside each arrow's head: the left one at (5 + 3, 16 + 6), the right
+    // one mirrored at (236 - 13 + 4, 16 + 6).
+    EXPECT_EQ(pixel(8, 22), grey) << "nothing lies left of entry 0";
+    EXPECT_EQ(pixel(227, 22), blue);
+    EXPECT_EQ(pixel(29, 20), RGB(128, 128, 128)) << "the selection frame left of cell 0";
+    EXPECT_EQ(pixel(0, 0), RGB(128, 128, 128)) << "the outline";
+    swipe(150, 120, 100, 120);
+    wait(600);
+    EXPECT_EQ(pixel(8, 22), blue);
+    EXPECT_EQ(pixel(227, 22), blue) << "entry 7 is still out of view";
+    EXPECT_EQ(pixel(29, 20), RGB(255, 255, 255)) << "the selected entry is out of view";
+}
+
+TEST_F(SwitcherTest, ARotationMovesTheStripAndLaysTheCellsOutAgain) {
+    StartEight();
+    device::rotate_screen();
+    settle();
+    HWND s = strip();
+    ASSERT_NE(s, nullptr);
+    RECT r;
+    GetWindowRect(s, &r);
+    EXPECT_EQ(r.left, 2);
+    EXPECT_EQ(r.top, 100);
+    EXPECT_EQ(r.right, 318);
+    EXPECT_EQ(r.bottom, 169);
+    // 316 wide: all eight cells fit from x0 16, so the last is Contacts.
+    tap(2 + 16 + 36 * 7 + 16, 120);
+    wait(250);
+    EXPECT_EQ(foreground_title(), u"Contacts");
 }
 
 }  // namespace
