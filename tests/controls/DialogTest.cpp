@@ -205,6 +205,7 @@ TEST_F(DialogTest, BadTemplatesAndMissingResourcesFail) {
     bad.itemCount = 1;
     DialogRun run;
     run.t = &bad;
+    g_run = &run;
     HANDLE t = CreateThread(nullptr, 0, run_dialog, &run, 0, nullptr);
     settle();
     EXPECT_TRUE(run.done) << "a control that cannot be made fails the dialog";
