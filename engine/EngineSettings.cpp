@@ -141,8 +141,8 @@ void LoadEngineSettings(ce::HWND controlWindow, const char* settingsPath) {
     ce::ResetEvent(s.rescanDoneEvent);
     s.rescanDone = true;
     s.rescanCancel = false;
-    s.rescanRunning = false;
     s.rescanPending = false;
+    s.rescanQuit = false;
     s.rescanThread = nullptr;
     if (settingsPath != nullptr) {
         if (ce::FILE* file = ce::fopen(settingsPath, "r")) {

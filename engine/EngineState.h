@@ -70,9 +70,11 @@ struct EngineState {
     // Tap-and-hold selection per slot number: the flag belongs to the slot,
     // not the window, so a re-scan leaves it where it is.
     bool holdSelect[kAttachSlots];
-    // Re-scans: one runs at a time; a request while one runs makes it go round once more.
-    std::atomic<bool> rescanRunning;
+    // Re-scans: the engine's re-scan thread serves them one at a time; a
+    // request while one runs makes it go round once more.
+    ce::HANDLE rescanRequestEvent;  // auto-reset: a re-scan is asked for
     std::atomic<bool> rescanPending;
+    std::atomic<bool> rescanQuit;  // the stop: the re-scan thread ends
 
     // Touch tracking in the scrollable controls (one finger at a time).
     int anchorX;

@@ -9,66 +9,62 @@ namespace zemrick {
 namespace {
 
 constexpr ce::DWORD kRescanWaitMs = 1000;
-constexpr ce::DWORD kStopPollMs = 10;
-
-// Whoever sets rescanRunning from false to true owns the table's rebuilding.
-ce::HANDLE launch_rescan() {
-    EngineState& s = g_engine;
-    s.rescanDone = false;
-    ce::ResetEvent(s.rescanDoneEvent);
-    return ce::CreateThread(nullptr, 0, RescanThread, nullptr, 0, nullptr);
-}
 
 }  // namespace
 
+// The engine's one re-scan thread. It belongs to the engine's own process:
+// a thread started on the thread of the program whose window was activated
+// would belong to that program and end with it, perhaps in the middle of a
+// re-scan, and the engine could then never stop. Requests made while a
+// re-scan runs make it go round once more; only this thread changes the
+// table, so no two re-scans ever overlap.
 ce::DWORD RescanThread(void*) {
     EngineState& s = g_engine;
     for (;;) {
-        s.rescanPending = false;
-        RescanWindows();
-        if (s.rescanPending && !s.rescanCancel) continue;
+        ce::WaitForSingleObject(s.rescanRequestEvent, ce::INFINITE);
+        if (s.rescanQuit) break;
+        while (s.rescanPending.exchange(false) && !s.rescanCancel) RescanWindows();
         s.rescanDone = true;
-        s.rescanRunning = false;
         ce::SetEvent(s.rescanDoneEvent);
-        // A request that came after the look above but before the flag
-        // dropped found the re-scan still running; it is served here.
-        if (!s.rescanPending || s.rescanCancel || s.rescanRunning.exchange(true)) return 0;
-        s.rescanDone = false;
-        ce::ResetEvent(s.rescanDoneEvent);
     }
+    s.rescanDone = true;
+    ce::SetEvent(s.rescanDoneEvent);
+    return 0;
 }
 
 ce::HANDLE StartRescan() {
-    g_engine.rescanRunning = true;
-    return launch_rescan();
+    EngineState& s = g_engine;
+    s.rescanQuit = false;
+    s.rescanRequestEvent = ce::CreateEvent(nullptr, ce::FALSE, ce::FALSE, nullptr);
+    s.rescanDone = false;
+    ce::ResetEvent(s.rescanDoneEvent);
+    s.rescanPending = true;
+    ce::SetEvent(s.rescanRequestEvent);
+    return ce::CreateThread(nullptr, 0, RescanThread, nullptr, 0, nullptr);
 }
 
 void RequestRescan() {
     EngineState& s = g_engine;
-    if (!s.active) return;
+    if (!s.active || s.rescanQuit) return;
     if (!s.rescanDone) ce::WaitForSingleObject(s.rescanDoneEvent, kRescanWaitMs);
-    if (s.rescanRunning.exchange(true)) {
-        s.rescanPending = true;  // still running: it goes round once more
-        return;
-    }
-    ce::HANDLE started = launch_rescan();
-    ce::HANDLE previous = s.rescanThread;
-    s.rescanThread = started;
-    if (previous != nullptr) ce::CloseHandle(previous);
+    s.rescanDone = false;
+    ce::ResetEvent(s.rescanDoneEvent);
+    s.rescanPending = true;
+    ce::SetEvent(s.rescanRequestEvent);
 }
 
 void EndRescans() {
     EngineState& s = g_engine;
     if (!s.rescanDone) ce::WaitForSingleObject(s.rescanDoneEvent, kRescanWaitMs);
-    // Taking the flag for good keeps every later request from starting one;
-    // a re-scan that is still changing the table is asked to finish, and
-    // waited for: procedures are never restored while the table changes,
-    // and no thread is killed.
+    // A re-scan that is still changing the table is asked to finish early,
+    // and waited for: procedures are never restored while the table
+    // changes, and no thread is killed.
     s.rescanCancel = !s.rescanDone;
-    while (s.rescanRunning.exchange(true)) {
-        s.rescanCancel = true;
-        ce::Sleep(kStopPollMs);
-    }
+    s.rescanQuit = true;
+    ce::SetEvent(s.rescanRequestEvent);
+    if (s.rescanThread != nullptr) ce::WaitForSingleObject(s.rescanThread, ce::INFINITE);
+    ce::CloseHandle(s.rescanRequestEvent);
+    s.rescanRequestEvent = nullptr;
 }
 
 }  // namespace zemrick

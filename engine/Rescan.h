@@ -6,17 +6,19 @@
 
 namespace zemrick {
 
-// Starts the first re-scan thread (the engine's start-up); returns its handle.
+// Starts the engine's re-scan thread with the first re-scan (the engine's
+// start-up, on its own thread); returns the thread's handle.
 ce::HANDLE StartRescan();
-// Thread body: rebuilds the attach table (again while requests came in
-// meanwhile), then signals rescanDoneEvent.
+// Thread body: waits for requests and rebuilds the attach table for each
+// (once more for requests that came in meanwhile), signalling
+// rescanDoneEvent whenever it has caught up.
 ce::DWORD RescanThread(void* unused);
-// Starts a new re-scan once the running one (if any) has finished. It waits
-// for it at most a second; one still running then goes round once more
-// instead, so no two re-scans ever change the table at once.
+// Asks for a new re-scan once the running one (if any) has finished: waits
+// for it at most a second; one still running then goes round once more.
 void RequestRescan();
 // For the stop: lets a running re-scan finish (asking it to finish early
-// after a second) and keeps any further one from starting.
+// after a second), keeps any further one from starting and waits for the
+// re-scan thread to end.
 void EndRescans();
 
 }  // namespace zemrick

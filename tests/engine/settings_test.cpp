@@ -5,6 +5,7 @@
 
 #include "device/core/Device.h"
 #include "engine/EngineSettings.h"
+#include "engine/Rescan.h"
 #include "platform/api/files.h"
 #include "platform/api/threads.h"
 
@@ -161,7 +162,7 @@ TEST_F(EngineSettingsOnDevice, AMissingFileLeavesTheInitialValuesAndTheEngineAct
     ASSERT_NE(g_engine.rescanThread, nullptr);
     EXPECT_EQ(ce::WaitForSingleObject(g_engine.rescanDoneEvent, 1000), ce::WAIT_OBJECT_0);
     EXPECT_TRUE(g_engine.rescanDone);
-    ce::WaitForSingleObject(g_engine.rescanThread, ce::INFINITE);
+    EndRescans();
     ce::CloseHandle(g_engine.rescanThread);
     ce::CloseHandle(g_engine.rescanDoneEvent);
     g_engine.active = false;
