@@ -116,9 +116,11 @@ TEST_F(SwitcherTest, EscapeClosesWithoutSwitching) {
     EXPECT_EQ(foreground_title(), u"Gamma");
 }
 
+// The engine runs beside the switcher: the swipes stay shorter than its
+// 32-pixel strokes, which would switch programs instead.
 TEST_F(SwitcherTest, ASwipeSlidesTheRowAndInputDuringTheSlideIsIgnored) {
     StartEight();
-    swipe(150, 120, 100, 122);  // forward: first visible 0 -> 2 in 24 ticks of 20 ms
+    swipe(150, 120, 125, 122);  // forward: first visible 0 -> 2 in 24 ticks of 20 ms
     wait(100);
     POINT p = cell(4);
     tap(p.x, p.y);
@@ -134,7 +136,7 @@ TEST_F(SwitcherTest, ASwipeSlidesTheRowAndInputDuringTheSlideIsIgnored) {
 
 TEST_F(SwitcherTest, ReturnActivatesASelectionScrolledOutOfView) {
     StartEight();
-    swipe(150, 120, 100, 120);
+    swipe(150, 120, 125, 120);
     wait(600);
     key(VK_RETURN);
     EXPECT_EQ(foreground_title(), u"Gamma");
@@ -142,7 +144,7 @@ TEST_F(SwitcherTest, ReturnActivatesASelectionScrolledOutOfView) {
 
 TEST_F(SwitcherTest, ASwipePastEitherEndDoesNothing) {
     StartEight();
-    swipe(100, 120, 150, 120);  // backward at the start
+    swipe(125, 120, 150, 120);  // backward at the start
     wait(100);
     tap(cell(1).x, cell(1).y);  // no slide runs: the tap counts at once
     wait(250);
@@ -173,7 +175,7 @@ TEST_F(SwitcherTest, ArrowsShowWhichWayMoreProgramsLie) {
     EXPECT_EQ(pixel(227, 22), blue);
     EXPECT_EQ(pixel(29, 20), RGB(128, 128, 128)) << "the selection frame left of cell 0";
     EXPECT_EQ(pixel(0, 0), RGB(128, 128, 128)) << "the outline";
-    swipe(150, 120, 100, 120);
+    swipe(150, 120, 125, 120);
     wait(600);
     EXPECT_EQ(pixel(8, 22), blue);
     EXPECT_EQ(pixel(227, 22), blue) << "entry 7 is still out of view";
