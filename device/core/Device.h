@@ -128,6 +128,10 @@ struct DeviceThread {
     std::uint32_t tick_polls = 0;
     std::uint64_t queue_checked_ms = 0;
 
+    // Window procedures running on this thread's stack, one inside the other
+    // (see ProcNesting); only the thread itself touches it.
+    int proc_nesting = 0;
+
     DWORD last_error = 0;
     std::shared_ptr<KernelObject> object;
     ce::LPTHREAD_START_ROUTINE start = nullptr;

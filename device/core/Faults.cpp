@@ -107,6 +107,20 @@ bool faults_on_call(Device& dev, DeviceThread* self, const void* code, HWND hwnd
     return true;
 }
 
+bool overflows_on_call(Device& dev, DeviceThread* self, HWND hwnd) {
+    if (self->proc_nesting < kMaxProcNesting) return false;
+    std::string who = self->process != nullptr ? narrow(file_name_of(self->process->path)) : self->name;
+    std::string line = stamp(dev) + "device: " + who + " faults: window " + describe_window(dev, hwnd) + " gets a message " +
+                       std::to_string(self->proc_nesting + 1) + " window procedures deep";
+    if (self->process == nullptr) {
+        dev.log(line + "; the driver skips the call");
+        return true;
+    }
+    dev.log(line + "; the program ends with a stack overflow");
+    terminate_process(dev, self->process, kStackOverflowExitCode);
+    return true;
+}
+
 void end_spinning_thread(Device& dev, DeviceThread* self) {
     std::string who = self->process != nullptr ? narrow(file_name_of(self->process->path)) : self->name;
     std::string line = stamp(dev) + "device: " + who + " (thread " + std::to_string(self->id) + ") read GetTickCount " +

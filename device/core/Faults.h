@@ -27,6 +27,37 @@ const DeadModule* dead_module_at(const Device& dev, const void* code);
 // owns, gets the log line and the call is skipped.
 bool faults_on_call(Device& dev, DeviceThread* self, const void* code, HWND hwnd);
 
+// Window procedures the device may have running on one thread's stack, one
+// inside the other (messages sent, served while waiting, or dispatched from a
+// nested message loop). The platform's threads had stacks of a few dozen
+// kilobytes, so a program that nests deeper has overflowed its stack there;
+// the host's threads hold far more, and this ends a runaway program long
+// before the host's own stack is in danger.
+constexpr int kMaxProcNesting = 200;
+// The platform's status for a stack overflow.
+constexpr DWORD kStackOverflowExitCode = 0xC00000FD;
+
+// Checks a call into a window procedure that self is about to make for hwnd
+// one level deeper; mu held. Beyond kMaxProcNesting a log line names the
+// window and the program, the program ends with a stack overflow (self is
+// marked aborting; the caller cleans up and lets check_abort throw) and the
+// answer is true: the call must not run. The driver, which no program owns,
+// gets the log line and the call is skipped.
+bool overflows_on_call(Device& dev, DeviceThread* self, HWND hwnd);
+
+// Counts a window procedure running on the calling thread's stack while it
+// lives. Only the thread itself reads or writes its count.
+class ProcNesting {
+public:
+    explicit ProcNesting(DeviceThread* self) : self_(self) { ++self_->proc_nesting; }
+    ~ProcNesting() { --self_->proc_nesting; }
+    ProcNesting(const ProcNesting&) = delete;
+    ProcNesting& operator=(const ProcNesting&) = delete;
+
+private:
+    DeviceThread* self_;
+};
+
 // GetTickCount readings by one thread, without any wait in between, that
 // count as spinning on the clock.
 constexpr std::uint32_t kSpinningTickPolls = 100000;

@@ -86,16 +86,20 @@ bool serve_one_sent(Device& dev, Lock& lk, DeviceThread* self) {
     if (sm == nullptr) return false;
     sm->in_service = true;
     Window* w = dev.window(sm->hwnd);
-    if (w == nullptr || w->thread != self) {
+    // A thread that is ending runs no more of its program's code: what is sent
+    // to it while it waits for its own answer is answered 0.
+    if (w == nullptr || w->thread != self || self->aborting) {
         reply(dev, sm, 0);
         return true;
     }
     ce::WNDPROC proc = w->proc;
-    if (faults_on_call(dev, self, reinterpret_cast<const void*>(proc), sm->hwnd)) {
+    if (faults_on_call(dev, self, reinterpret_cast<const void*>(proc), sm->hwnd) ||
+        overflows_on_call(dev, self, sm->hwnd)) {
         reply(dev, sm, 0);
         dev.check_abort(self);  // a program that faulted ends here
         return true;
     }
+    ProcNesting nesting(self);
     lk.unlock();
     LRESULT result = 0;
     try {
@@ -215,25 +219,33 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (w == nullptr) return 0;
     if (w->thread == self) {
         WNDPROC proc = w->proc;
-        if (faults_on_call(dev, self, reinterpret_cast<const void*>(proc), hwnd)) {
+        if (faults_on_call(dev, self, reinterpret_cast<const void*>(proc), hwnd) ||
+            overflows_on_call(dev, self, hwnd)) {
             dev.check_abort(self);
             return 0;
         }
+        ProcNesting nesting(self);
         lk.unlock();
         return proc(hwnd, msg, wParam, lParam);
     }
     DeviceThread* target = w->thread;
     SentMessage sm{hwnd, msg, wParam, lParam, self};
     queue_sent(dev, target, &sm);
+    bool ending = false;
     while (!sm.done) {
-        if (serve_one_sent(dev, lk, self)) continue;
         // Once the target has begun, the answer must come back before this
-        // frame (which holds the record) may unwind.
-        bool abortable = !sm.in_service;
+        // frame (which holds the record) may unwind: a thread that ends
+        // meanwhile (a message it served faulted, or it was terminated) waits
+        // for that answer first and unwinds after.
         try {
-            dev.block(lk, self, Wait::Reply, kNoDeadline, abortable);
+            if (serve_one_sent(dev, lk, self)) continue;
+            dev.block(lk, self, Wait::Reply, kNoDeadline, !sm.in_service);
         } catch (const ThreadAbort&) {
-            if (!sm.in_service && !sm.done) unlink_sent(target, &sm);
+            if (sm.in_service && !sm.done) {
+                ending = true;
+                continue;
+            }
+            if (!sm.done) unlink_sent(target, &sm);
             throw;
         }
         if (self->aborting && !sm.done && !sm.in_service && std::uncaught_exceptions() == 0) {
@@ -241,6 +253,7 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             throw ThreadAbort{};
         }
     }
+    if (ending) dev.check_abort(self);
     return sm.result;
 }
 
@@ -269,13 +282,13 @@ LRESULT SendMessageTimeout(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UI
     queue_sent(dev, target, sm);
     std::uint64_t deadline = dev.now_ms() + timeoutMs;
     while (!sm->done) {
-        if (!(flags & SMTO_BLOCK) && serve_one_sent(dev, lk, self)) continue;
-        if (dev.now_ms() >= deadline) {
-            sm->sender = nullptr;
-            self->last_error = ERROR_TIMEOUT;
-            return 0;
-        }
         try {
+            if (!(flags & SMTO_BLOCK) && serve_one_sent(dev, lk, self)) continue;
+            if (dev.now_ms() >= deadline) {
+                sm->sender = nullptr;
+                self->last_error = ERROR_TIMEOUT;
+                return 0;
+            }
             dev.block(lk, self, Wait::Reply, deadline);
         } catch (const ThreadAbort&) {
             if (sm->in_service) {
@@ -379,11 +392,13 @@ LRESULT DispatchMessage(const MSG* msg) {
         auto timer_proc = reinterpret_cast<TIMERPROC>(msg->lParam);
         {
             Lock lk(dev.mu);
-            if (faults_on_call(dev, self, reinterpret_cast<const void*>(timer_proc), msg->hwnd)) {
+            if (faults_on_call(dev, self, reinterpret_cast<const void*>(timer_proc), msg->hwnd) ||
+                overflows_on_call(dev, self, msg->hwnd)) {
                 dev.check_abort(self);
                 return 0;
             }
         }
+        ProcNesting nesting(self);
         timer_proc(msg->hwnd, WM_TIMER, msg->wParam, msg->time);
         return 0;
     }
@@ -394,11 +409,13 @@ LRESULT DispatchMessage(const MSG* msg) {
         Window* w = dev.window_or_error(msg->hwnd, self);
         if (w == nullptr || w->thread != self) return 0;
         proc = w->proc;
-        if (faults_on_call(dev, self, reinterpret_cast<const void*>(proc), msg->hwnd)) {
+        if (faults_on_call(dev, self, reinterpret_cast<const void*>(proc), msg->hwnd) ||
+            overflows_on_call(dev, self, msg->hwnd)) {
             dev.check_abort(self);
             return 0;
         }
     }
+    ProcNesting nesting(self);
     return proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 

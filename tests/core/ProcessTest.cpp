@@ -1,4 +1,6 @@
 // Starting programs, process handles, process end, device reboots, text.
+#include <atomic>
+
 #include "DeviceTest.h"
 #include "device/core/Programs.h"
 #include "platform/api/shell.h"
@@ -105,6 +107,104 @@ TEST_F(DeviceTest, AProgramSpinningOnTheClockIsReportedAndEnded) {
     EXPECT_TRUE(logged("spinner.exe (thread"));
     EXPECT_TRUE(logged("read GetTickCount 100001 times without waiting once"));
     CloseHandle(process);
+}
+
+// A window of "echo.exe" answers WM_USER by sending WM_USER on to the window
+// in lParam (itself or another program's), one level deeper each time, and
+// never stops on its own.
+std::atomic<WPARAM> g_deepest_echo{0};
+
+LRESULT echo_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg != WM_USER) return DefWindowProc(hwnd, msg, wParam, lParam);
+    if (wParam > g_deepest_echo) g_deepest_echo = wParam;
+    HWND next = reinterpret_cast<HWND>(lParam);
+    // The next window answers to this one, so two echoes bounce between them.
+    SendMessage(next, WM_USER, wParam + 1, reinterpret_cast<LPARAM>(hwnd));
+    return 1;
+}
+
+int echo_main(HINSTANCE, HINSTANCE, LPWSTR cmdline, int) {
+    WNDCLASS wc;
+    wc.lpfnWndProc = echo_proc;
+    wc.lpszClassName = u"Echo";
+    RegisterClass(&wc);
+    CreateWindowEx(0, u"Echo", cmdline, 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    MSG msg;
+    while (GetMessage(&msg, nullptr, 0, 0)) DispatchMessage(&msg);
+    return 0;
+}
+
+HANDLE start_echo(const char16_t* title) {
+    device::Device& dev = device::Device::get();
+    device::Lock lk(dev.mu);
+    device::ProgramImage image;
+    image.path = u"\\Windows\\echo.exe";
+    image.main = echo_main;
+    return dev.add_handle(device::start_process(dev, std::move(image), title, SW_SHOW)->object);
+}
+
+DWORD exit_code_of(HANDLE process) {
+    DWORD code = 0;
+    GetExitCodeProcess(process, &code);
+    return code;
+}
+
+// Messages sent ever deeper overflow the program's stack on the platform: the
+// device ends that program with the platform's status instead of letting the
+// host's stack overflow, and every other program goes on.
+TEST_F(DeviceTest, SendingWithoutEndToItselfEndsTheProgramWithAStackOverflow) {
+    HANDLE echo = start_echo(u"Alone");
+    HANDLE bystander = start_echo(u"Bystander");
+    settle();
+    HWND alone = FindWindow(u"Echo", u"Alone");
+    ASSERT_NE(alone, nullptr);
+    g_deepest_echo = 0;
+    PostMessage(alone, WM_USER, 1, reinterpret_cast<LPARAM>(alone));
+    ASSERT_EQ(WaitForSingleObject(echo, 1000), WAIT_OBJECT_0);
+    EXPECT_EQ(exit_code_of(echo), 0xC00000FDu);
+    EXPECT_FALSE(IsWindow(alone));
+    EXPECT_GE(g_deepest_echo.load(), 100u);
+    EXPECT_LE(g_deepest_echo.load(), 1000u);
+    EXPECT_TRUE(logged("device: echo.exe faults: window"));
+    EXPECT_TRUE(logged("the program ends with a stack overflow"));
+
+    HWND other = FindWindow(u"Echo", u"Bystander");
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(SendMessage(other, WM_GETTEXTLENGTH, 0, 0), 9);
+    EXPECT_EQ(exit_code_of(bystander), STILL_ACTIVE);
+    CloseHandle(echo);
+    CloseHandle(bystander);
+}
+
+TEST_F(DeviceTest, TwoProgramsSendingToEachOtherWithoutEndEndOnlyTheOneThatOverflows) {
+    HANDLE ping = start_echo(u"Ping");
+    HANDLE pong = start_echo(u"Pong");
+    settle();
+    HWND ping_window = FindWindow(u"Echo", u"Ping");
+    HWND pong_window = FindWindow(u"Echo", u"Pong");
+    ASSERT_NE(ping_window, nullptr);
+    ASSERT_NE(pong_window, nullptr);
+    g_deepest_echo = 0;
+    PostMessage(ping_window, WM_USER, 1, reinterpret_cast<LPARAM>(pong_window));
+    settle();
+    DWORD ping_code = exit_code_of(ping);
+    DWORD pong_code = exit_code_of(pong);
+    // Exactly one of the two overflows; the other got its answer and goes on.
+    EXPECT_TRUE((ping_code == 0xC00000FDu) != (pong_code == 0xC00000FDu)) << ping_code << " " << pong_code;
+    HANDLE survivor = ping_code == STILL_ACTIVE ? ping : pong;
+    HWND survivor_window = survivor == ping ? ping_window : pong_window;
+    EXPECT_EQ(exit_code_of(survivor), STILL_ACTIVE);
+    EXPECT_EQ(SendMessage(survivor_window, WM_GETTEXTLENGTH, 0, 0), 4);
+    EXPECT_TRUE(logged("the program ends with a stack overflow"));
+    EXPECT_LE(g_deepest_echo.load(), 1000u);
+
+    // The survivor still serves a new exchange of sends, which now ends at the
+    // dead window.
+    PostMessage(survivor_window, WM_USER, 1, reinterpret_cast<LPARAM>(survivor == ping ? pong_window : ping_window));
+    settle();
+    EXPECT_EQ(exit_code_of(survivor), STILL_ACTIVE);
+    CloseHandle(ping);
+    CloseHandle(pong);
 }
 
 TEST(DeviceLifetime, ManyDevicesBootAndTearDownInARow) {
