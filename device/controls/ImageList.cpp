@@ -6,6 +6,8 @@
 #include <memory>
 #include <mutex>
 
+#include "device/core/HandleSpaces.h"
+
 namespace device::controls {
 
 namespace {
@@ -13,7 +15,7 @@ namespace {
 std::mutex g_mu;
 std::map<std::uintptr_t, std::unique_ptr<ImageList>> g_lists;
 // Never reused, so a destroyed list's handle stays dead.
-std::uintptr_t g_next_handle = 0x1A0000;
+std::uintptr_t g_next_handle = device::kImageListHandles.begin;
 
 // A top-down 32-bit DIB section; bits receives its pixels.
 HBITMAP make_picture(int cx, int cy, std::uint32_t** bits) {
@@ -221,8 +223,8 @@ HICON ImageList::make_icon(int index) const {
 
 HIMAGELIST ImageList::adopt(std::unique_ptr<ImageList> list) {
     std::lock_guard<std::mutex> lk(g_mu);
-    std::uintptr_t handle = g_next_handle;
-    g_next_handle += 4;
+    std::uintptr_t handle = device::kImageListHandles.take(g_next_handle);
+    if (handle == 0) return nullptr;
     g_lists.emplace(handle, std::move(list));
     return reinterpret_cast<HIMAGELIST>(handle);
 }

@@ -152,8 +152,8 @@ Process* Device::find_process(DWORD id) {
 }
 
 ce::HANDLE Device::add_handle(std::shared_ptr<KernelObject> object) {
-    std::uintptr_t value = next_handle;
-    next_handle += 4;
+    std::uintptr_t value = kKernelHandles.take(next_handle);
+    if (value == 0) return nullptr;
     handles.emplace(value, std::move(object));
     return reinterpret_cast<ce::HANDLE>(value);
 }

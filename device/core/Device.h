@@ -20,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "device/core/HandleSpaces.h"
 #include "device/core/Ring.h"
 #include "platform/api/threads.h"
 #include "platform/api/toolhelp.h"
@@ -273,13 +274,9 @@ public:
     std::vector<Library> libraries;                      // every library ever loaded
     std::vector<DeadModule> dead_modules;                // every module unloaded so far
     std::atomic<std::size_t> dead_module_count{0};       // read without mu on the call paths
-    // Every kind of handle has a space of its own, and none is ever reused:
-    // windows from 0x10000, kernel objects from kFirstKernelHandle, process
-    // instances at kInstanceBase + id * 0x10000, libraries from kLibraryBase.
-    static constexpr std::uintptr_t kFirstKernelHandle = std::uintptr_t{1} << 32;
-    static constexpr std::uintptr_t kInstanceBase = std::uintptr_t{3} << 40;
-    static constexpr std::uintptr_t kLibraryBase = std::uintptr_t{4} << 40;
-    std::uintptr_t next_library_handle = kLibraryBase;
+    // Every kind of handle has a space of its own (HandleSpaces.h).
+    std::uintptr_t next_library_handle = kLibraryHandles.begin;
+    std::uintptr_t next_instance_handle = kInstanceHandles.begin;
     std::string module_dir;  // host folder of the loaded module copies, made on first use
     Process* find_process(DWORD id);
     DWORD next_thread_id = 100;
@@ -290,7 +287,7 @@ public:
     std::shared_ptr<KernelObject> object_of(ce::HANDLE handle, DeviceThread* self);
     void signal(KernelObject* object);
     std::unordered_map<std::uintptr_t, std::shared_ptr<KernelObject>> handles;
-    std::uintptr_t next_handle = kFirstKernelHandle;
+    std::uintptr_t next_handle = kKernelHandles.begin;
 
     // --- Windows (mu held) -------------------------------------------------
     Window* window(HWND h) const;  // null for dead or unknown handles

@@ -87,8 +87,11 @@ HMODULE LoadLibrary(LPCWSTR path) {
         return nullptr;
     }
     Lock lk(dev.mu);
-    auto handle = reinterpret_cast<HMODULE>(dev.next_library_handle);
-    dev.next_library_handle += 0x10000;
+    auto handle = reinterpret_cast<HMODULE>(kLibraryHandles.take(dev.next_library_handle));
+    if (handle == nullptr) {
+        self->last_error = ERROR_NOT_ENOUGH_MEMORY;
+        return nullptr;
+    }
     dev.libraries.push_back(Library{handle, pid, path, std::move(image)});
     return handle;
 }

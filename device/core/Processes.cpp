@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cassert>
 #include <atomic>
 #include <filesystem>
 
@@ -125,7 +126,8 @@ Process* start_process(Device& dev, ProgramImage image, const std::u16string& cm
     p->cmdline = cmdline;
     p->cmdline_buffer.assign(cmdline.begin(), cmdline.end());
     p->cmdline_buffer.push_back(0);
-    p->instance = reinterpret_cast<ce::HINSTANCE>(Device::kInstanceBase + (static_cast<std::uintptr_t>(p->id) << 16));
+    p->instance = reinterpret_cast<ce::HINSTANCE>(kInstanceHandles.take(dev.next_instance_handle));
+    assert(p->instance != nullptr);  // callers check that the space has room
     p->show = show;
     p->image = std::move(image);
     p->object = std::make_shared<KernelObject>(KernelObject::Kind::Process);
@@ -245,6 +247,11 @@ BOOL ShellExecuteEx(SHELLEXECUTEINFO* info) {
         return FALSE;
     }
     Lock lk(dev.mu);
+    if (kInstanceHandles.end - dev.next_instance_handle < kInstanceHandles.step) {
+        info->hInstApp = reinterpret_cast<HINSTANCE>(static_cast<std::uintptr_t>(ERROR_NOT_ENOUGH_MEMORY));
+        self->last_error = ERROR_NOT_ENOUGH_MEMORY;
+        return FALSE;
+    }
     std::u16string args = image.arguments;
     if (info->lpParameters != nullptr && info->lpParameters[0] != 0)
         args = args.empty() ? std::u16string(info->lpParameters) : args + u" " + info->lpParameters;

@@ -2,10 +2,11 @@
 #pragma once
 
 #include "device/core/Device.h"
+#include "device/core/HandleSpaces.h"
 
 namespace device {
 
-constexpr std::uintptr_t kFirstWindowHandle = 0x10000;
+constexpr std::uintptr_t kFirstWindowHandle = kWindowHandles.begin;
 
 ce::RECT nonclient_insets(const Window* w);   // left, top, right, bottom widths
 ce::POINT client_origin(const Window* w);     // screen position of the client area

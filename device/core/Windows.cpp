@@ -139,8 +139,14 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD style
             self->last_error = ERROR_INVALID_WINDOW_HANDLE;
             return nullptr;
         }
+        std::uintptr_t next = kFirstWindowHandle + kWindowHandles.step * dev.window_table.size();
+        std::uintptr_t handle = kWindowHandles.take(next);
+        if (handle == 0) {
+            self->last_error = ERROR_NOT_ENOUGH_MEMORY;
+            return nullptr;
+        }
         auto* w = new Window;
-        w->handle = reinterpret_cast<HWND>(kFirstWindowHandle + 4 * dev.window_table.size());
+        w->handle = reinterpret_cast<HWND>(handle);
         dev.window_table.push_back(w);
         w->cls = cls;
         cls->live_windows++;

@@ -152,8 +152,8 @@ void GdiState::add_stock(std::uintptr_t handle, std::shared_ptr<GdiObject> objec
 }
 
 ce::HGDIOBJ GdiState::add(std::shared_ptr<GdiObject> object) {
-    std::uintptr_t h = next_handle_;
-    next_handle_ += 4;
+    std::uintptr_t h = kGdiHandles.take(next_handle_);
+    if (h == 0) return nullptr;
     objects_[h] = std::move(object);
     return reinterpret_cast<ce::HGDIOBJ>(h);
 }
@@ -171,8 +171,8 @@ GdiObject* GdiState::object(const void* handle, ObjectKind kind) const {
 void GdiState::remove(const void* handle) { objects_.erase(reinterpret_cast<std::uintptr_t>(handle)); }
 
 ce::HDC GdiState::add_dc(const DeviceContext& dc) {
-    std::uintptr_t h = next_handle_;
-    next_handle_ += 4;
+    std::uintptr_t h = kGdiHandles.take(next_handle_);
+    if (h == 0) return nullptr;
     auto owned = std::make_unique<DeviceContext>(dc);
     for (ce::HGDIOBJ slot : {owned->pen, owned->brush, owned->font, owned->bitmap})
         if (GdiObject* obj = object(slot)) obj->selections++;

@@ -14,6 +14,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "device/core/HandleSpaces.h"
 #include "device/gdi/Compositor.h"
 #include "device/gdi/DeviceContext.h"
 #include "device/gdi/GdiObject.h"
@@ -26,8 +27,8 @@ namespace device::gdi {
 
 class GdiState {
 public:
-    static constexpr std::uintptr_t kFirstHandle = 0x01000000;
-    static constexpr std::uintptr_t kStockBase = 0x00F00000;           // + 4 * stock index
+    static constexpr std::uintptr_t kFirstHandle = kGdiHandles.begin;
+    static constexpr std::uintptr_t kStockBase = kStockGdiHandles.begin;           // + 4 * stock index
     static constexpr std::uintptr_t kSysColorBrushBase = 0x00F00100;   // + 4 * COLOR_ index
     static constexpr std::uintptr_t kDefaultBitmap = 0x00F00200;       // a memory DC's first bitmap
     static constexpr int kSysColorCount = 27;

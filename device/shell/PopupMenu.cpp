@@ -25,7 +25,7 @@ struct MenuItem {
 
 std::mutex g_menus_mu;
 std::map<std::uintptr_t, std::vector<MenuItem>> g_menus;
-std::uintptr_t g_next_menu = 0x05000000;
+std::uintptr_t g_next_menu = kMenuHandles.begin;
 
 const char16_t kMenuClass[] = u"menu";
 
@@ -185,8 +185,8 @@ using device::g_menus_mu;
 
 HMENU CreatePopupMenu() {
     std::lock_guard<std::mutex> g(g_menus_mu);
-    std::uintptr_t h = device::g_next_menu;
-    device::g_next_menu += 4;
+    std::uintptr_t h = device::kMenuHandles.take(device::g_next_menu);
+    if (h == 0) return nullptr;
     g_menus[h];
     return reinterpret_cast<HMENU>(h);
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "device/core/HandleSpaces.h"
 #include "device/storage/FileSystem.h"
 #include "device/storage/Storage.h"
 #include "platform/api/files.h"
@@ -37,7 +38,7 @@ std::mutex g_tables_mutex;
 std::map<std::uintptr_t, std::shared_ptr<OpenStream>> g_streams;
 std::map<std::uintptr_t, FindState> g_finds;
 std::uintptr_t g_next_stream = 0x72000000;
-std::uintptr_t g_next_find = 0x70000000;
+std::uintptr_t g_next_find = kFindHandles.begin;
 
 std::shared_ptr<OpenStream> StreamOf(ce::FILE* stream) {
     std::lock_guard lock(g_tables_mutex);
@@ -352,7 +353,8 @@ HANDLE FindFirstFile(LPCWSTR pattern, WIN32_FIND_DATA* data) {
     device::Fill(state.entries[0], data);
     state.next = 1;
     std::lock_guard lock(device::g_tables_mutex);
-    const std::uintptr_t handle = device::g_next_find++;
+    const std::uintptr_t handle = device::kFindHandles.take(device::g_next_find);
+    if (handle == 0) return SetLastError(ERROR_NOT_ENOUGH_MEMORY), INVALID_HANDLE_VALUE;
     device::g_finds.emplace(handle, std::move(state));
     return reinterpret_cast<HANDLE>(handle);
 }

@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 
+#include "device/core/HandleSpaces.h"
 #include "device/storage/Registry.h"
 #include "device/storage/Storage.h"
 #include "platform/api/registry.h"
@@ -16,7 +17,7 @@ namespace {
 // handle stays dead for the rest of the run.
 std::mutex g_keys_mutex;
 std::map<std::uintptr_t, RegistryKeyRef> g_keys;
-std::uintptr_t g_next_key = 0x71000000;
+std::uintptr_t g_next_key = kRegistryKeyHandles.begin;
 
 constexpr ce::LONG Code(ce::DWORD error) { return static_cast<ce::LONG>(error); }
 
@@ -40,7 +41,8 @@ bool KeyOf(ce::HKEY key, RegistryKeyRef* out) {
 
 ce::HKEY NewHandle(RegistryKeyRef ref) {
     std::lock_guard lock(g_keys_mutex);
-    const std::uintptr_t handle = g_next_key++;
+    const std::uintptr_t handle = kRegistryKeyHandles.take(g_next_key);
+    if (handle == 0) return nullptr;
     g_keys.emplace(handle, std::move(ref));
     return reinterpret_cast<ce::HKEY>(handle);
 }
