@@ -226,6 +226,10 @@ struct Config {
     int screen_height = 320;
     bool virtual_clock = true;
     std::string host_root;                 // device folder on the host (empty: a fresh temporary one)
+    // Host folder of the device's own state (the registry file), which the
+    // device's programs cannot reach. Empty: "<host_root>.state" beside the
+    // device folder, or the temporary folder that holds a temporary one.
+    std::string state_dir;
     std::string package_dir;               // host folder of the product package (install)
     std::string image_dir;                 // the device image (empty: the repository's)
     bool fresh = true;                     // lay the device folder out anew from the image

@@ -121,6 +121,7 @@ int run_interactive(const Options& options) {
     config.screen_height = options.screen_height;
     config.virtual_clock = false;
     config.host_root = (std::filesystem::path(options.out_dir) / "device").string();
+    config.state_dir = options.out_dir;
     config.log_sink = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
     device::Device::boot(config);
     int status = 0;

@@ -62,6 +62,7 @@ public:
         config.virtual_clock = true;
         // The device folder stays after the run, for a look at what the programs wrote.
         config.host_root = (std::filesystem::path(options_.out_dir) / "device").string();
+        config.state_dir = options_.out_dir;
         config.log_sink = [this](const std::string& line) { emit_(line); };
         Device::boot(config);
         for (const Command& cmd : script.commands) {

@@ -105,7 +105,10 @@ int install(const std::u16string& manifest_path) {
         if (fs->WriteWholeFile(s.path, WriteShortcut(command), true) != ERROR_SUCCESS) ++failed_shortcuts;
     }
     for (const ManifestValue& v : m.values)
-        if (reg->SetValue(v.key, v.name, v.value) != ERROR_SUCCESS) ++failed_values;
+        if (reg->SetValue(v.key, v.name, v.value) != ERROR_SUCCESS) {
+            ++failed_values;
+            say("cannot write the registry value " + WideToAnsi(v.name));
+        }
     fs->CreateDirectories(kRecordFolder);
     std::string manifest_bytes;
     fs->ReadWholeFile(manifest_path, &manifest_bytes);
@@ -142,7 +145,16 @@ int uninstall(const std::u16string& name) {
     }
     for (const std::u16string& file : m.files) fs->DeleteFile(m.folder + u"\\" + file);
     for (const ManifestShortcut& s : m.shortcuts) fs->DeleteFile(s.path);
-    for (const ManifestValue& v : m.values) reg->DeleteValue(v.key, v.name);
+    int failed_values = 0;
+    for (const ManifestValue& v : m.values) {
+        LONG e = reg->DeleteValue(v.key, v.name);
+        // A value the user removed meanwhile is gone already; a registry that
+        // cannot be written is a failure the caller must hear of.
+        if (e != ERROR_SUCCESS && e != ERROR_FILE_NOT_FOUND) {
+            ++failed_values;
+            say("cannot remove the registry value " + WideToAnsi(v.name));
+        }
+    }
     // Folders the package made go when they are empty; files the programs
     // wrote there themselves keep theirs.
     std::vector<std::u16string> folders;
@@ -159,7 +171,7 @@ int uninstall(const std::u16string& name) {
         setup.uninstall_exit(nullptr);
         FreeLibrary(setup.module);
     }
-    return 0;
+    return failed_values == 0 ? 0 : 1;
 }
 
 // wceload "\Temp\NAME\package.manifest" installs; wceload /uninstall NAME removes.

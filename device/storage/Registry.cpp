@@ -469,7 +469,7 @@ Registry::Registry() {
 
 Registry::~Registry() = default;
 
-stdfs::path Registry::FileIn(const stdfs::path& host_root) { return host_root / "Windows" / "registry.txt"; }
+stdfs::path Registry::FileIn(const stdfs::path& state_dir) { return state_dir / "registry.txt"; }
 
 RegistryKeyRef Registry::Root(RegistryRoot root) {
     return RegistryKeyRef{root, {}, root == RegistryRoot::CurrentUser ? 1u : 2u};

@@ -75,8 +75,9 @@ public:
     Registry(const Registry&) = delete;
     Registry& operator=(const Registry&) = delete;
 
-    // Where the registry file of a device folder lives.
-    static std::filesystem::path FileIn(const std::filesystem::path& host_root);
+    // Where the registry file lives in a device's state folder (never inside
+    // the folder that the device sees as "\", where a program could reach it).
+    static std::filesystem::path FileIn(const std::filesystem::path& state_dir);
 
     // Reads the registry file and makes it the file that every change is saved
     // to. A missing file gives an empty registry. Returns "" on success, else

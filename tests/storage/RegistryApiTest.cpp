@@ -62,7 +62,7 @@ TEST_F(RegistryApiTest, CreatesOpensAndPersistsValues) {
     EXPECT_EQ(ce::RegQueryValueEx(key, u"Gesture", nullptr, &type, nullptr, &size), Code(ce::ERROR_FILE_NOT_FOUND));
     ce::RegCloseKey(key);
 
-    EXPECT_NE(ReadHostFile(temp_.path() / "Windows" / "registry.txt").find("\"Tab and Hold\"=dword:00000002\n"), std::string::npos);
+    EXPECT_NE(ReadHostFile(Registry::FileIn(temp_.path())).find("\"Tab and Hold\"=dword:00000002\n"), std::string::npos);
     Registry reloaded;
     ASSERT_EQ(reloaded.Load(Registry::FileIn(temp_.path())), "");
     EXPECT_EQ(reloaded.GetValue(u"HKCU\\Software\\Tovarin\\Kelmoran\\Rovask", u"Tab and Hold"), RegValue::Dword(2));

@@ -17,11 +17,11 @@ using storage_test::WriteHostFile;
 
 constexpr std::u16string_view kRovask = u"HKCU\\Software\\Tovarin\\Kelmoran\\Rovask";
 
-TEST(RegistryTest, SurvivesAReloadOfTheDeviceFolder) {
+TEST(RegistryTest, SurvivesAReloadOfTheStateFolder) {
     TempFolder temp;
     fs::create_directories(temp.path() / "Windows");
     const fs::path file = Registry::FileIn(temp.path());
-    EXPECT_EQ(file, temp.path() / "Windows" / "registry.txt");
+    EXPECT_EQ(file, temp.path() / "registry.txt");
 
     const std::u16string awkward = u"\\Program Files\\\"quoted\"\r\nline two\ttab é € 😀 \xD800 end";
     {
@@ -174,10 +174,10 @@ TEST(RegistryTest, AcceptsCommentsBlankLinesAndWindowsLineEnds) {
 
 TEST(RegistryTest, AFailedSaveIsReported) {
     TempFolder temp;
-    fs::create_directories(temp.path() / "Windows");
+    fs::create_directories(temp.path() / "state");
     Registry registry;
-    ASSERT_EQ(registry.Load(Registry::FileIn(temp.path())), "");
-    fs::remove_all(temp.path() / "Windows");
+    ASSERT_EQ(registry.Load(Registry::FileIn(temp.path() / "state")), "");
+    fs::remove_all(temp.path() / "state");
     EXPECT_EQ(registry.SetValue(u"HKCU\\X", u"v", RegValue::Dword(1)), static_cast<ce::LONG>(ce::ERROR_ACCESS_DENIED));
     EXPECT_EQ(registry.GetValue(u"HKCU\\X", u"v"), RegValue::Dword(1));
 }
