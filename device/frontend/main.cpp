@@ -34,8 +34,23 @@ bool parse_screen(const std::string& screen, pocketsim::Options& options) {
     return true;
 }
 
+// The output folder holds the device folder, which every run empties: a link
+// there would have it empty a folder somewhere else.
+bool refuse_linked_output(const pocketsim::Options& options) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (const fs::path& p : {fs::path(options.out_dir), fs::path(options.out_dir) / "device"}) {
+        if (fs::is_symlink(fs::symlink_status(p, ec))) {
+            std::fprintf(stderr, "pocketsim: %s is a symbolic link; give a real folder\n", p.string().c_str());
+            return true;
+        }
+    }
+    return false;
+}
+
 int open_window(const std::string& screen, pocketsim::Options& options) {
     if (!parse_screen(screen, options)) return usage();
+    if (refuse_linked_output(options)) return 2;
 #ifdef ZEM_HAVE_WINDOW
     return pocketsim::run_interactive(options);
 #else
@@ -62,13 +77,14 @@ int main(int argc, char** argv) {
     }
     if (window != file.empty()) return usage();
     if (window) return open_window(screen, options);
+    std::error_code ec;
     std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "pocketsim: cannot read %s\n", file.c_str());
+    std::stringstream text;
+    if (std::filesystem::is_regular_file(file, ec) && in) text << in.rdbuf();
+    if (!std::filesystem::is_regular_file(file, ec) || !in) {
+        std::fprintf(stderr, "pocketsim: %s is not a readable file\n", file.c_str());
         return 2;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     if (!parse_screen(screen, options)) return usage();
     options.file_name = file;
     scenario::Script script = scenario::parse(text.str(), file);
@@ -76,12 +92,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", script.error->c_str());
         return 2;
     }
-    std::error_code ec;
+    if (refuse_linked_output(options)) return 2;
     std::filesystem::create_directories(options.out_dir, ec);
     std::ofstream log(std::filesystem::path(options.out_dir) / "log.txt", std::ios::binary | std::ios::trunc);
+    // Line by line, so that a run that crashes leaves its log up to the crash.
     int status = pocketsim::run(script, options, [&](const std::string& line) {
-        std::cout << line << '\n';
-        log << line << '\n';
+        std::cout << line << std::endl;
+        log << line << std::endl;
     });
     std::cout.flush();
     return status;

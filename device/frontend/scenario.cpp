@@ -81,6 +81,41 @@ using Check = std::function<std::string(const Args&)>;
 
 std::string need(bool ok, const char* usage) { return ok ? "" : std::string("usage: ") + usage; }
 
+// The ranges a number may take. Touch points travel as 16-bit halves of a
+// message's lParam; an hour of device time is as long as the driver waits
+// before it calls a run stuck; a registry number is 4 bytes, either signed or not.
+struct Range {
+    const char* what;
+    long long lo;
+    long long hi;
+};
+constexpr Range kCoordinate{"a coordinate", -32768, 32767};
+constexpr Range kDuration{"a time", 0, 3600000};
+constexpr Range kStrokeMoves{"the number of moves", 1, 1000};
+constexpr Range kRegNumber{"a registry number", -2147483648LL, 4294967295LL};
+constexpr Range kExpected{"an expected value", -2147483648LL, 2147483647LL};
+constexpr Range kIndex{"an index", 0, 2147483647LL};
+
+// The words a[from..from+count), numbers already, checked against a range:
+// "" when all lie in it, else a message that says the allowed range.
+std::string within(const Args& a, std::size_t from, std::size_t count, const Range& range) {
+    for (std::size_t i = from; i < from + count && i < a.size(); ++i) {
+        long long v = 0;
+        if (a[i].quoted || !to_int(a[i].text, v)) continue;
+        if (v < range.lo || v > range.hi)
+            return a[i].text + " is out of range: " + range.what + " is from " + std::to_string(range.lo) + " to " +
+                   std::to_string(range.hi);
+    }
+    return "";
+}
+
+// The first message of several checks, or "".
+std::string first_of(std::initializer_list<std::string> problems) {
+    for (const std::string& p : problems)
+        if (!p.empty()) return p;
+    return "";
+}
+
 bool ints(const Args& a, std::size_t from, std::size_t count) {
     for (std::size_t i = from; i < from + count; ++i)
         if (i >= a.size() || !is_int(a[i])) return false;
@@ -112,7 +147,7 @@ const std::vector<Rule>& rules() {
                  ok = x != std::string::npos && to_int(a[0].text.substr(0, x), w) &&
                       to_int(a[0].text.substr(x + 1), h) && w >= 64 && h >= 64 && w <= 2048 && h <= 2048;
              }
-             return need(ok, "screen WxH");
+             return need(ok, "screen WxH (W and H from 64 to 2048)");
          }},
         {"install", [](const Args& a) { return need(package_args(a), "install [PACKAGE]"); }},
         {"uninstall", [](const Args& a) { return need(package_args(a), "uninstall [PACKAGE]"); }},
@@ -126,21 +161,34 @@ const std::vector<Rule>& rules() {
         {"write", [](const Args& a) { return need(a.size() == 2 && a[1].quoted, "write PATH \"TEXT\""); }},
         {"activate", [](const Args& a) { return need(a.size() == 1 && a[0].quoted, "activate \"TITLE\""); }},
         {"reg", [](const Args& a) {
-             return need(a.size() == 3 && a[1].quoted &&
-                             (a[2].quoted || is_int(a[2]) || a[2].text == "delete"),
-                         "reg KEY \"VALUE\" N|\"TEXT\"|delete");
+             return first_of({need(a.size() == 3 && a[1].quoted &&
+                                       (a[2].quoted || is_int(a[2]) || a[2].text == "delete"),
+                                   "reg KEY \"VALUE\" N|\"TEXT\"|delete"),
+                              within(a, 2, 1, kRegNumber)});
          }},
-        {"wait", [](const Args& a) { return need(a.size() == 1 && ints(a, 0, 1), "wait MS"); }},
-        {"down", [](const Args& a) { return need(a.size() == 2 && ints(a, 0, 2), "down X Y"); }},
-        {"move", [](const Args& a) { return need(a.size() == 2 && ints(a, 0, 2), "move X Y"); }},
-        {"up", [](const Args& a) { return need(a.size() == 2 && ints(a, 0, 2), "up X Y"); }},
-        {"tap", [](const Args& a) { return need(a.size() == 2 && ints(a, 0, 2), "tap X Y"); }},
-        {"hold", [](const Args& a) { return need(a.size() == 3 && ints(a, 0, 3), "hold X Y MS"); }},
+        {"wait", [](const Args& a) {
+             return first_of({need(a.size() == 1 && ints(a, 0, 1), "wait MS"), within(a, 0, 1, kDuration)});
+         }},
+        {"down", [](const Args& a) {
+             return first_of({need(a.size() == 2 && ints(a, 0, 2), "down X Y"), within(a, 0, 2, kCoordinate)});
+         }},
+        {"move", [](const Args& a) {
+             return first_of({need(a.size() == 2 && ints(a, 0, 2), "move X Y"), within(a, 0, 2, kCoordinate)});
+         }},
+        {"up", [](const Args& a) {
+             return first_of({need(a.size() == 2 && ints(a, 0, 2), "up X Y"), within(a, 0, 2, kCoordinate)});
+         }},
+        {"tap", [](const Args& a) {
+             return first_of({need(a.size() == 2 && ints(a, 0, 2), "tap X Y"), within(a, 0, 2, kCoordinate)});
+         }},
+        {"hold", [](const Args& a) {
+             return first_of({need(a.size() == 3 && ints(a, 0, 3), "hold X Y MS"), within(a, 0, 2, kCoordinate),
+                              within(a, 2, 1, kDuration)});
+         }},
         {"stroke", [](const Args& a) {
              bool ok = (a.size() == 5 || a.size() == 6) && ints(a, 0, a.size());
-             long long n = 8;
-             if (ok && a.size() == 6) to_int(a[5].text, n);
-             return need(ok && n >= 1 && n <= 1000, "stroke X1 Y1 X2 Y2 MS [N] (N from 1 to 1000)");
+             return first_of({need(ok, "stroke X1 Y1 X2 Y2 MS [N]"), within(a, 0, 4, kCoordinate),
+                              within(a, 4, 1, kDuration), within(a, 5, 1, kStrokeMoves)});
          }},
         {"key", [](const Args& a) {
              static const char* names[] = {"left", "right", "up", "down", "return", "escape"};
@@ -172,18 +220,21 @@ const std::vector<Rule>& rules() {
              return need(ok, "expect process NAME running [\"ARGS\"] | expect process NAME gone");
          }},
         {"expect vscroll", [](const Args& a) {
-             return need(a.size() == 3 && is_op(a[1]) && is_int(a[2]), "expect vscroll CLASS OP N");
+             return first_of({need(a.size() == 3 && is_op(a[1]) && is_int(a[2]), "expect vscroll CLASS OP N"),
+                              within(a, 2, 1, kExpected)});
          }},
         {"expect hscroll", [](const Args& a) {
-             return need(a.size() == 3 && is_op(a[1]) && is_int(a[2]), "expect hscroll CLASS OP N");
+             return first_of({need(a.size() == 3 && is_op(a[1]) && is_int(a[2]), "expect hscroll CLASS OP N"),
+                              within(a, 2, 1, kExpected)});
          }},
         {"expect selection", [](const Args& a) {
-             return need(a.size() == 3 && is_op(a[1]) && is_int(a[2]), "expect selection CLASS OP N");
+             return first_of({need(a.size() == 3 && is_op(a[1]) && is_int(a[2]), "expect selection CLASS OP N"),
+                              within(a, 2, 1, kExpected)});
          }},
         {"expect check", [](const Args& a) {
              bool ok = a.size() == 3 && is_int(a[1]) && !a[2].quoted &&
                        (a[2].text == "checked" || a[2].text == "unchecked");
-             return need(ok, "expect check CLASS INDEX checked|unchecked");
+             return first_of({need(ok, "expect check CLASS INDEX checked|unchecked"), within(a, 1, 1, kIndex)});
          }},
         {"expect proc", [](const Args& a) {
              std::size_t n = a.size();
@@ -206,9 +257,10 @@ const std::vector<Rule>& rules() {
              return need(ok, "expect file PATH bytes HEX ... | text \"...\" | contains \"...\" | absent");
          }},
         {"expect reg", [](const Args& a) {
-             return need(a.size() == 3 && a[1].quoted &&
-                             (a[2].quoted || is_int(a[2]) || a[2].text == "absent"),
-                         "expect reg KEY \"VALUE\" N|\"TEXT\"|absent");
+             return first_of({need(a.size() == 3 && a[1].quoted &&
+                                       (a[2].quoted || is_int(a[2]) || a[2].text == "absent"),
+                                   "expect reg KEY \"VALUE\" N|\"TEXT\"|absent"),
+                              within(a, 2, 1, kRegNumber)});
          }},
     };
     return table;
@@ -242,11 +294,12 @@ std::string Command::verb() const {
 }
 
 bool to_int(const std::string& s, long long& out) {
-    if (s.empty() || s.size() > 12) return false;
-    std::size_t i = (s[0] == '-' || s[0] == '+') ? 1 : 0;
+    std::size_t i = (!s.empty() && (s[0] == '-' || s[0] == '+')) ? 1 : 0;
     if (i == s.size()) return false;
     for (std::size_t k = i; k < s.size(); ++k)
         if (s[k] < '0' || s[k] > '9') return false;
+    // Numbers beyond what a long long holds come out at its limit, which is
+    // out of every command's range.
     out = std::strtoll(s.c_str(), nullptr, 10);
     return true;
 }
@@ -262,6 +315,8 @@ bool compare(long long found, const std::string& op, long long expected) {
 
 Script parse(std::string_view text, const std::string& file_name) {
     Script script;
+    // Editors may start a UTF-8 file with a byte-order mark: it is no command.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     int line_no = 0;
     std::size_t pos = 0;
     while (pos <= text.size()) {

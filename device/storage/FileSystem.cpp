@@ -559,6 +559,11 @@ std::unique_ptr<FileSystem> FileSystem::CreateFromImage(const stdfs::path& image
     };
     try {
         if (host_root.empty()) return fail("no device folder given");
+        // Laying out empties the folder: through a link it would empty a
+        // folder that is not the device's.
+        std::error_code ec;
+        if (stdfs::is_symlink(stdfs::symlink_status(host_root, ec)))
+            return fail("the device folder " + host_root.string() + " is a symbolic link");
         const stdfs::path root = stdfs::weakly_canonical(stdfs::absolute(host_root));
         const stdfs::path image = stdfs::weakly_canonical(stdfs::absolute(image_dir));
         if (!stdfs::is_directory(image)) return fail("device image folder not found: " + image.string());

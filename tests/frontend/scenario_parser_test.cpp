@@ -54,7 +54,7 @@ TEST(ScenarioParser, RefusesBadLinesNamingFileAndLine) {
         {"tap 10", "usage: tap X Y"},
         {"tap 10 ten", "usage: tap X Y"},
         {"wait", "usage: wait MS"},
-        {"stroke 1 2 3 4 100 0", "usage: stroke"},
+        {"stroke 1 2 3 4 100 0", "0 is out of range: the number of moves is from 1 to 1000"},
         {"key space", "usage: key"},
         {"screen 240-320", "usage: screen WxH"},
         {"activate Notes", "usage: activate \"TITLE\""},
@@ -79,6 +79,59 @@ TEST(ScenarioParser, RefusesBadLinesNamingFileAndLine) {
         EXPECT_NE(script.error->find(c.says), std::string::npos) << *script.error;
         EXPECT_TRUE(script.commands.empty());
     }
+}
+
+// Every number has a range, and a number outside it is refused with that
+// range instead of wrapping, being cut to 32 bits or running for ever.
+TEST(ScenarioParser, RefusesNumbersOutOfRangeSayingTheRange) {
+    struct Case {
+        const char* line;
+        const char* says;
+    };
+    const char* const kTime = "is out of range: a time is from 0 to 3600000";
+    const char* const kPoint = "is out of range: a coordinate is from -32768 to 32767";
+    const Case cases[] = {
+        {"wait 4294967295", kTime},
+        {"wait 999999999999", kTime},
+        {"wait 99999999999999999999999999", kTime},
+        {"wait -1", kTime},
+        {"wait 3600001", kTime},
+        {"hold 10 10 4294967295", kTime},
+        {"stroke 1 2 3 4 -5", kTime},
+        {"stroke 1 2 3 4 100 1001", "is from 1 to 1000"},
+        {"move -2147483648 10", kPoint},
+        {"tap 10 32768", kPoint},
+        {"down -32769 0", kPoint},
+        {"stroke 0 0 70000 0 100", kPoint},
+        {"reg HKCU\\Software\\X \"V\" 4294967296", "is out of range: a registry number is from -2147483648 to 4294967295"},
+        {"expect reg HKCU\\X \"V\" -2147483649", "a registry number is from"},
+        {"expect vscroll SysListView32 >= 2147483648", "is out of range: an expected value is from -2147483648 to 2147483647"},
+        {"expect check SysListView32 -1 checked", "is out of range: an index is from 0 to 2147483647"},
+        {"screen 20x320", "usage: screen WxH (W and H from 64 to 2048)"},
+    };
+    for (const Case& c : cases) {
+        auto script = scenario::parse(std::string("wait 1\n") + c.line + "\n", "range.scn");
+        ASSERT_TRUE(script.error) << c.line;
+        EXPECT_EQ(script.error->rfind("range.scn:2: ", 0), 0u) << *script.error;
+        EXPECT_NE(script.error->find(c.says), std::string::npos) << c.line << ": " << *script.error;
+    }
+    // The ends of each range are allowed.
+    auto script = scenario::parse(
+        "wait 0\nwait 3600000\ntap -32768 32767\nhold 0 0 3600000\nstroke 0 0 1 1 0 1\n"
+        "reg HKCU\\X \"V\" -2147483648\nreg HKCU\\X \"V\" 4294967295\nexpect selection SysListView32 = -1\n",
+        "ends.scn");
+    EXPECT_FALSE(script.error) << *script.error;
+}
+
+TEST(ScenarioParser, SkipsAByteOrderMarkAtTheStartOnly) {
+    auto script = scenario::parse("\xEF\xBB\xBFwait 1\ntap 1 2\n", "bom.scn");
+    ASSERT_FALSE(script.error) << *script.error;
+    ASSERT_EQ(script.commands.size(), 2u);
+    EXPECT_EQ(script.commands[0].verb(), "wait");
+    EXPECT_EQ(script.commands[0].line, 1);
+    script = scenario::parse("wait 1\n\xEF\xBB\xBFtap 1 2\n", "bom.scn");
+    ASSERT_TRUE(script.error);
+    EXPECT_EQ(script.error->rfind("bom.scn:2: unknown command", 0), 0u) << *script.error;
 }
 
 TEST(ScenarioParser, AcceptsEveryCommandOfTheLanguage) {

@@ -341,6 +341,14 @@ TEST(DeviceImageTest, CopiesTheImageIntoAnEmptiedDeviceFolder) {
     EXPECT_EQ(FileSystem::CreateFromImage(temp.path() / "missing", root, &error), nullptr);
     EXPECT_FALSE(error.empty());
     EXPECT_TRUE(fs::exists(image / "Windows" / "notes.txt"));
+
+    // A device folder that is a link is refused, and what it points to stays.
+    WriteHostFile(temp.path() / "elsewhere" / "mine.txt", "mine");
+    fs::create_directory_symlink(temp.path() / "elsewhere", temp.path() / "linked");
+    error.clear();
+    EXPECT_EQ(FileSystem::CreateFromImage(image, temp.path() / "linked", &error), nullptr);
+    EXPECT_NE(error.find("is a symbolic link"), std::string::npos) << error;
+    EXPECT_TRUE(fs::exists(temp.path() / "elsewhere" / "mine.txt"));
 }
 
 TEST(DeviceImageTest, TheRepositoryImageHasTheStandardFolders) {

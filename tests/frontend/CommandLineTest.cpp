@@ -1,0 +1,83 @@
+// pocketsim as a command: what it refuses before a device boots.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int status;
+    std::string errors;
+};
+
+// Runs pocketsim with these arguments; its standard error is kept.
+Result pocketsim(const std::string& args, const fs::path& scratch) {
+    fs::path err = scratch / "stderr.txt";
+    std::string command = std::string(ZEM_BINARY_DIR) + "/device/pocketsim " + args + " >/dev/null 2>" + err.string();
+    int raw = std::system(command.c_str());
+    std::ifstream in(err);
+    std::stringstream text;
+    text << in.rdbuf();
+    return Result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, text.str()};
+}
+
+class CommandLineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        scratch_ = fs::path(::testing::TempDir()) / ("pocketsim-" + std::string(::testing::UnitTest::GetInstance()
+                                                                                  ->current_test_info()
+                                                                                  ->name()));
+        fs::remove_all(scratch_);
+        fs::create_directories(scratch_);
+        std::ofstream(scratch_ / "ok.scn") << "wait 1\n";
+    }
+    void TearDown() override { fs::remove_all(scratch_); }
+    fs::path scratch_;
+};
+
+TEST_F(CommandLineTest, AScenarioThatIsNoReadableFileIsAnError) {
+    for (const fs::path& bad : {scratch_, scratch_ / "missing.scn"}) {
+        Result r = pocketsim("--out " + (scratch_ / "out").string() + " " + bad.string(), scratch_);
+        EXPECT_EQ(r.status, 2) << bad;
+        EXPECT_NE(r.errors.find("is not a readable file"), std::string::npos) << r.errors;
+    }
+}
+
+TEST_F(CommandLineTest, ANumberOutOfRangeStopsTheRunBeforeItStarts) {
+    std::ofstream(scratch_ / "long.scn") << "\xEF\xBB\xBFwait 1\nwait 4294967295\n";
+    Result r = pocketsim("--out " + (scratch_ / "out").string() + " " + (scratch_ / "long.scn").string(), scratch_);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.errors.find("long.scn:2: 4294967295 is out of range: a time is from 0 to 3600000"), std::string::npos)
+        << r.errors;
+}
+
+// Every run empties its device folder: through a link it would empty a
+// folder that is not its own.
+TEST_F(CommandLineTest, AnOutputOrDeviceFolderThatIsALinkIsRefusedAndLeftAlone) {
+    fs::create_directories(scratch_ / "precious");
+    std::ofstream(scratch_ / "precious" / "keep.txt") << "mine";
+    fs::create_directory_symlink(scratch_ / "precious", scratch_ / "linked-out");
+    Result r = pocketsim("--out " + (scratch_ / "linked-out").string() + " " + (scratch_ / "ok.scn").string(), scratch_);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.errors.find("is a symbolic link"), std::string::npos) << r.errors;
+
+    fs::create_directories(scratch_ / "out");
+    fs::create_directory_symlink(scratch_ / "precious", scratch_ / "out" / "device");
+    r = pocketsim("--out " + (scratch_ / "out").string() + " " + (scratch_ / "ok.scn").string(), scratch_);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.errors.find("is a symbolic link"), std::string::npos) << r.errors;
+    EXPECT_TRUE(fs::is_regular_file(scratch_ / "precious" / "keep.txt"));
+
+    // A real folder runs.
+    r = pocketsim("--out " + (scratch_ / "real").string() + " " + (scratch_ / "ok.scn").string(), scratch_);
+    EXPECT_EQ(r.status, 0) << r.errors;
+    EXPECT_TRUE(fs::is_regular_file(scratch_ / "real" / "log.txt"));
+}
+
+}  // namespace
