@@ -100,10 +100,6 @@ void Device::shutdown() {
         if (t->host.joinable()) t->host.join();
     if (dev.clock_thread_.joinable()) dev.clock_thread_.join();
     unload_modules(dev);
-    if (!dev.module_dir.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(dev.module_dir, ec);
-    }
     t_self = nullptr;
     delete g_device;
     g_device = nullptr;

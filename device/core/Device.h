@@ -281,7 +281,6 @@ public:
     // Every kind of handle has a space of its own (HandleSpaces.h).
     std::uintptr_t next_library_handle = kLibraryHandles.begin;
     std::uintptr_t next_instance_handle = kInstanceHandles.begin;
-    std::string module_dir;  // host folder of the loaded module copies, made on first use
     Process* find_process(DWORD id);
     DWORD next_thread_id = 100;
     DWORD next_process_id = 1;

@@ -47,7 +47,6 @@ const void* find_builtin_resource(const std::u16string& path, ce::UINT type, ce:
 void unload_modules(Device& dev) {
     auto unload = [](ProgramImage& image) {
         if (image.library != nullptr) dlclose(image.library);
-        if (!image.host_copy.empty()) std::remove(image.host_copy.c_str());
         image.library = nullptr;
         image.host_copy.clear();
     };

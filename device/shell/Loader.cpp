@@ -1,8 +1,11 @@
 #include "device/shell/Loader.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -22,37 +25,34 @@ bool ends_with_ignore_case(const std::u16string& s, const std::u16string& tail) 
     return s.size() >= tail.size() && equal_ignore_case(s.substr(s.size() - tail.size()), tail);
 }
 
+// Module copies loaded so far by this host process. The dynamic loader
+// knows a module by its file name even after the file is gone, so no two
+// copies ever share one.
+std::atomic<unsigned long long> g_copies{0};
+
 // Each process gets its own copy of the module file, so the dynamic loader
-// gives it its own data.
+// gives it its own data. The copy lives only until it is loaded (the mapping
+// stays), in a folder of its own that goes with it: nothing is left behind
+// however the host process ends later.
 bool load_module_copy(const std::string& bytes, ProgramImage* image, DWORD* error) {
-    std::string dir;
-    {
-        Device& dev = Device::get();
-        Lock lk(dev.mu);
-        if (dev.module_dir.empty()) {
-            std::string pattern = (std::filesystem::temp_directory_path() / "pocketsim-modules-XXXXXX").string();
-            if (::mkdtemp(pattern.data()) == nullptr) {
-                *error = ce::ERROR_NOT_ENOUGH_MEMORY;
-                return false;
-            }
-            dev.module_dir = pattern;
-        }
-        dir = dev.module_dir;
-    }
-    std::string copy = dir + "/module-XXXXXX.so";
-    int fd = ::mkstemps(copy.data(), 3);
-    if (fd < 0) {
+    std::string dir = (std::filesystem::temp_directory_path() / "pocketsim-module-XXXXXX").string();
+    if (::mkdtemp(dir.data()) == nullptr) {
         *error = ce::ERROR_NOT_ENOUGH_MEMORY;
         return false;
     }
-    std::FILE* out = ::fdopen(fd, "wb");
+    std::string copy = dir + "/module-" + std::to_string(::getpid()) + "-" + std::to_string(++g_copies) + ".so";
+    int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0700);
+    std::FILE* out = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (out == nullptr && fd >= 0) ::close(fd);
     bool written = out != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    if (out != nullptr) std::fclose(out);
+    if (out != nullptr && std::fclose(out) != 0) written = false;
     void* library = written ? dlopen(copy.c_str(), RTLD_NOW | RTLD_LOCAL) : nullptr;
+    const char* why = library == nullptr && written ? dlerror() : nullptr;
+    std::remove(copy.c_str());
+    ::rmdir(dir.c_str());
     if (library == nullptr) {
-        if (written) std::fprintf(stderr, "device: cannot load a module: %s\n", dlerror());
-        std::remove(copy.c_str());
-        *error = ce::ERROR_BAD_EXE_FORMAT;
+        if (why != nullptr) std::fprintf(stderr, "device: cannot load a module: %s\n", why);
+        *error = written ? ce::ERROR_BAD_EXE_FORMAT : ce::ERROR_NOT_ENOUGH_MEMORY;
         return false;
     }
     image->library = library;
