@@ -9,12 +9,6 @@
 
 namespace device::controls {
 
-namespace {
-
-bool is_line_step(WPARAM request) { return LOWORD(request) == SB_LINEUP || LOWORD(request) == SB_LINEDOWN; }
-
-}  // namespace
-
 std::unique_ptr<ComboPopup> ComboPopup::create(HWND hwnd, const CREATESTRUCT& cs) {
     auto* combo = static_cast<ComboBox*>(cs.lpCreateParams);
     if (combo == nullptr) return refuse<ComboPopup>(u"ComboLBox: only a combo box opens this list");

@@ -21,8 +21,6 @@ std::u16string text_in(LPARAM lParam) {
     return text != nullptr ? std::u16string(text) : std::u16string();
 }
 
-bool is_line_step(WPARAM request) { return LOWORD(request) == SB_LINEUP || LOWORD(request) == SB_LINEDOWN; }
-
 }  // namespace
 
 std::unique_ptr<ListBox> ListBox::create(HWND hwnd, const CREATESTRUCT& cs) {

@@ -11,8 +11,6 @@ namespace device::controls {
 
 namespace {
 
-bool is_line_step(WPARAM request) { return LOWORD(request) == SB_LINEUP || LOWORD(request) == SB_LINEDOWN; }
-
 int divide_rounded(int value, int by) { return by <= 0 ? 0 : (value >= 0 ? (value + by / 2) / by : -((-value + by / 2) / by)); }
 
 }  // namespace

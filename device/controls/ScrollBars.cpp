@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "device/controls/Painting.h"
+#include "device/core/Device.h"
 #include "platform/api/threads.h"
 
 namespace device::controls {
@@ -229,16 +230,22 @@ bool touch_drag(HWND hwnd, POINT p, bool release) {
 
 }  // namespace
 
-void spend_line_step() { Sleep(kLineStepCostMs); }
+void spend_line_step() {
+    // The setting never changes while the device runs, so it is read without the lock.
+    DWORD cost_ms = device::Device::get().config.line_step_ms;
+    if (cost_ms > 0) Sleep(cost_ms);
+}
 
-int scroll_target(HWND hwnd, int bar, WPARAM request) {
+bool is_line_step(WPARAM request) { return LOWORD(request) == SB_LINEUP || LOWORD(request) == SB_LINEDOWN; }
+
+int scroll_target(HWND hwnd, int bar, WPARAM request, int line_units) {
     BarData d = snapshot(hwnd, bar);
     if (!bar_shown(hwnd, bar)) return d.pos;
     int page = std::max(static_cast<int>(d.page), 1);
     int target = d.pos;
     switch (LOWORD(request)) {
-        case SB_LINEUP: target = d.pos - 1; break;
-        case SB_LINEDOWN: target = d.pos + 1; break;
+        case SB_LINEUP: target = d.pos - line_units; break;
+        case SB_LINEDOWN: target = d.pos + line_units; break;
         case SB_PAGEUP: target = d.pos - page; break;
         case SB_PAGEDOWN: target = d.pos + page; break;
         case SB_THUMBTRACK:
@@ -365,6 +372,19 @@ int GetScrollPos(HWND hwnd, int bar) {
     SCROLLINFO info;
     info.fMask = SIF_POS;
     return GetScrollInfo(hwnd, bar, &info) ? info.nPos : 0;
+}
+
+BOOL GetScrollRange(HWND hwnd, int bar, int* min_pos, int* max_pos) {
+    if (min_pos == nullptr || max_pos == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    SCROLLINFO info;
+    info.fMask = SIF_RANGE;
+    BOOL ok = GetScrollInfo(hwnd, bar, &info);
+    *min_pos = ok ? info.nMin : 0;
+    *max_pos = ok ? info.nMax : 0;
+    return ok;
 }
 
 int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) {

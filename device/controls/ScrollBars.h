@@ -10,14 +10,22 @@ namespace device::controls {
 
 using namespace ce;
 
-// Device time one line step of a standard control costs, spent on the
-// control's thread while it scrolls and repaints.
-constexpr DWORD kLineStepCostMs = 4;
+// Spends the device time one line step of a standard control costs (the
+// device's line-step setting), on the control's thread while it scrolls and
+// repaints.
 void spend_line_step();
+// Whether a WM_VSCROLL / WM_HSCROLL request is a line step (SB_LINEUP /
+// SB_LINELEFT or SB_LINEDOWN / SB_LINERIGHT), the one kind that costs time.
+bool is_line_step(WPARAM request);
+
+// Pixels one line step moves the lists whose sideways range is in pixels
+// (report list view, tree view, list box), at the device's 96 dpi.
+constexpr int kSidewaysLinePx = 8;
 
 // The position a WM_VSCROLL / WM_HSCROLL request asks for, within the bar's
-// range; the current position when the window has no such bar.
-int scroll_target(HWND hwnd, int bar, WPARAM request);
+// range; the current position when the window has no such bar. A line step
+// moves line_units of the bar's range.
+int scroll_target(HWND hwnd, int bar, WPARAM request, int line_units = 1);
 
 // Draws the bars the window's style shows, in its nonclient strips.
 void draw_scroll_bars(HWND hwnd);

@@ -104,8 +104,7 @@ bool ScrollView::scroll_to(int bar, int pos) {
 }
 
 LRESULT ScrollView::on_scroll_request(int bar, WPARAM request) {
-    bool line_step = LOWORD(request) == SB_LINEUP || LOWORD(request) == SB_LINEDOWN;
-    if (scroll_to(bar, target(bar, request)) && line_step) spend_line_step();
+    if (scroll_to(bar, target(bar, request)) && is_line_step(request)) spend_line_step();
     return 0;
 }
 

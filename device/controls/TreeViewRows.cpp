@@ -13,8 +13,6 @@ namespace device::controls {
 
 namespace {
 
-bool is_line_step(WPARAM request) { return LOWORD(request) == SB_LINEUP || LOWORD(request) == SB_LINEDOWN; }
-
 int text_width(HDC dc, const std::u16string& text) {
     SIZE size;
     if (dc == nullptr || text.empty() || !GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &size))

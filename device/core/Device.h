@@ -233,6 +233,10 @@ struct Config {
     std::string package_dir;               // host folder of the product package (install)
     std::string image_dir;                 // the device image (empty: the repository's)
     bool fresh = true;                     // lay the device folder out anew from the image
+    // Device time one line step of a standard control costs (scrolling and
+    // repainting a list took milliseconds on a real device), so a burst of
+    // steps is visible motion that a touch can interrupt.
+    DWORD line_step_ms = 4;
     std::function<void(const std::string&)> log_sink;  // receives each device log line
 };
 

@@ -119,6 +119,7 @@ int run_interactive(const Options& options) {
     device::Config config;
     config.screen_width = options.screen_width;
     config.screen_height = options.screen_height;
+    config.line_step_ms = static_cast<ce::DWORD>(options.line_step_ms);
     config.virtual_clock = false;
     config.host_root = (std::filesystem::path(options.out_dir) / "device").string();
     config.state_dir = options.out_dir;

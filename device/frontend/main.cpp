@@ -1,7 +1,8 @@
-// pocketsim [--screen WxH] [--out DIR] SCENARIO
+// pocketsim [--screen WxH] [--line-step MS] [--out DIR] SCENARIO
 // Boots a fresh device, runs the scenario and writes its log to DIR/log.txt.
-// pocketsim --window [--screen WxH] [--out DIR]
+// pocketsim --window [--screen WxH] [--line-step MS] [--out DIR]
 // Opens the device in a window, the product installed, the mouse as the finger.
+// --line-step sets the device time a control's line step costs (default 4 ms).
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,9 +18,17 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: pocketsim [--screen WxH] [--out DIR] SCENARIO\n"
-                         "       pocketsim --window [--screen WxH] [--out DIR]\n");
+    std::fprintf(stderr, "usage: pocketsim [--screen WxH] [--line-step MS] [--out DIR] SCENARIO\n"
+                         "       pocketsim --window [--screen WxH] [--line-step MS] [--out DIR]\n");
     return 2;
+}
+
+// A line step costs 0 to 1000 ms of device time.
+bool parse_line_step(const std::string& text, pocketsim::Options& options) {
+    long long ms = 0;
+    if (!scenario::to_int(text, ms) || ms < 0 || ms > 1000) return false;
+    options.line_step_ms = static_cast<int>(ms);
+    return true;
 }
 
 bool parse_screen(const std::string& screen, pocketsim::Options& options) {
@@ -71,6 +80,9 @@ int main(int argc, char** argv) {
         if (arg == "--window") window = true;
         else if (arg == "--screen" && i + 1 < argc) screen = argv[++i];
         else if (arg == "--out" && i + 1 < argc) options.out_dir = argv[++i];
+        else if (arg == "--line-step" && i + 1 < argc) {
+            if (!parse_line_step(argv[++i], options)) return usage();
+        }
         else if (!arg.empty() && arg[0] == '-') return usage();
         else if (file.empty()) file = arg;
         else return usage();

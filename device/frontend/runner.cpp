@@ -59,6 +59,7 @@ public:
         device::Config config;
         config.screen_width = static_cast<int>(width_);
         config.screen_height = static_cast<int>(height_);
+        config.line_step_ms = static_cast<ce::DWORD>(options_.line_step_ms);
         config.virtual_clock = true;
         // The device folder stays after the run, for a look at what the programs wrote.
         config.host_root = (std::filesystem::path(options_.out_dir) / "device").string();

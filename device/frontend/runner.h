@@ -11,6 +11,7 @@ namespace pocketsim {
 struct Options {
     int screen_width = 240;
     int screen_height = 320;
+    int line_step_ms = 4;  // device time a control's line step costs
     std::string out_dir = "out";
     std::string file_name;  // for messages
 };
