@@ -1,6 +1,7 @@
 // The list view ("SysListView32"): items with texts per column, an image,
 // a value and state bits, shown in report or list layout, scrolled a line
-// (an item, or a column in list layout) at a time.
+// (an item, or a column in list layout) at a time; in report layout columns
+// wider than the view scroll sideways by pixels, the headings with them.
 //
 // Its members are split by concern: the item and column model with their
 // messages (ListView.cpp), layout, scrolling and hit tests
@@ -124,7 +125,7 @@ private:
     Metrics metrics() const;
     int line_height() const;
     int auto_column_width(int column, bool with_header) const;
-    // The client size the view has once its own scroll bar shows or hides.
+    // The client size the view has once its own scroll bars show or hide.
     SIZE view_size(const Metrics& m) const;
     int rows_per_column(const Metrics& m) const;  // list layout
     int rows_per_page(const Metrics& m) const;    // report layout: whole rows
@@ -132,10 +133,13 @@ private:
     void update_scroll();
     // Moves the first shown row (column) and repaints; false when it did not move.
     bool scroll_to(int first);
+    // Report layout: moves the view sideways to show the columns from pixel
+    // left on, and repaints; false when it did not move.
+    bool scroll_across(int left);
     void ensure_visible(int index, bool partial_ok);
     int first_item() const;  // LVM_GETTOPINDEX
     ItemRects rects_of(int index, const Metrics& m) const;
-    int column_left(int column) const;
+    int column_left(int column) const;  // report layout, unscrolled
     int total_width(const Metrics& m) const;
     // The item under a client point (-1: none), with the LVHT_* flags and the column.
     int hit(POINT p, UINT* flags, int* subitem) const;
@@ -178,6 +182,7 @@ private:
     HIMAGELIST images_[3] = {};  // by LVSIL_*
     HIMAGELIST icon_list() const;
     int first_ = 0;              // first shown row (report) or column (list)
+    int left_ = 0;               // report layout: pixels scrolled sideways
     int mark_ = -1;
     int list_column_width_ = 0;  // list layout, 0: from the labels
     COLORREF bk_color_;

@@ -78,9 +78,17 @@ SIZE ListView::view_size(const Metrics& m) const {
         int rows = std::max(1, static_cast<int>(full.cy) / m.row);
         int columns = (count() + rows - 1) / rows;
         if (columns > std::max(1, static_cast<int>(full.cx) / m.column)) full.cy -= bar;
-    } else if (count() > std::max(1, (static_cast<int>(full.cy) - m.header) / m.row)) {
-        full.cx -= bar;
+        return full;
     }
+    // Each bar narrows the room the other direction has, so a second look
+    // follows when the first bar turned out to be needed.
+    int width = column_left(static_cast<int>(columns_.size()));
+    auto rows_exceed = [&](int height) { return count() > std::max(1, (height - m.header) / m.row); };
+    bool vertical = rows_exceed(static_cast<int>(full.cy));
+    bool sideways = width > static_cast<int>(full.cx) - (vertical ? bar : 0);
+    if (sideways && !vertical) vertical = rows_exceed(static_cast<int>(full.cy) - bar);
+    if (vertical) full.cx -= bar;
+    if (sideways) full.cy -= bar;
     return full;
 }
 
@@ -97,25 +105,32 @@ int ListView::page_count(const Metrics& m) const {
 
 // The view keeps its first row (column) where the last page stays full, and
 // tells its scroll bar: one line per item in report layout, one per column
-// in list layout.
+// in list layout. In report layout the sideways bar counts pixels of the
+// columns' total width, its page the view's width.
 void ListView::update_scroll() {
     Metrics m = metrics();
+    SIZE shown = view_size(m);
     SCROLLINFO info;
     info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-    int bar = SB_VERT;
+    SCROLLINFO across;
+    across.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
     if (list_layout()) {
         int rows = rows_per_column(m);
         int columns = (count() + rows - 1) / rows;
-        int shown = std::max(1, static_cast<int>(view_size(m).cx) / m.column);
-        first_ = std::clamp(first_, 0, std::max(0, columns - shown));
+        int fit = std::max(1, static_cast<int>(shown.cx) / m.column);
+        first_ = std::clamp(first_, 0, std::max(0, columns - fit));
         info.nMax = std::max(columns - 1, 0);
-        info.nPage = static_cast<UINT>(shown);
-        bar = SB_HORZ;
+        info.nPage = static_cast<UINT>(fit);
     } else {
         int rows = std::max(1, rows_per_page(m));
         first_ = std::clamp(first_, 0, std::max(0, count() - rows));
         info.nMax = std::max(count() - 1, 0);
         info.nPage = static_cast<UINT>(rows);
+        int width = column_left(static_cast<int>(columns_.size()));
+        left_ = std::clamp(left_, 0, std::max(0, width - static_cast<int>(shown.cx)));
+        across.nMax = std::max(width - 1, 0);
+        across.nPage = static_cast<UINT>(shown.cx);
+        across.nPos = left_;
     }
     info.nPos = first_;
     if (!redraw_) return;  // the bar hears of it when drawing is turned back on
@@ -124,9 +139,20 @@ void ListView::update_scroll() {
         if (st & (WS_VSCROLL | WS_HSCROLL)) ShowScrollBar(hwnd(), SB_BOTH, FALSE);
         return;
     }
-    int other = bar == SB_VERT ? SB_HORZ : SB_VERT;
-    if (st & (other == SB_VERT ? WS_VSCROLL : WS_HSCROLL)) ShowScrollBar(hwnd(), other, FALSE);
-    SetScrollInfo(hwnd(), bar, &info, FALSE);
+    if (list_layout()) {
+        if (st & WS_VSCROLL) ShowScrollBar(hwnd(), SB_VERT, FALSE);
+        SetScrollInfo(hwnd(), SB_HORZ, &info, FALSE);
+        return;
+    }
+    // Showing or hiding a bar resizes the client area, and the WM_SIZE that
+    // follows runs this again with fresh figures; this pass then stops.
+    RECT before;
+    GetClientRect(hwnd(), &before);
+    SetScrollInfo(hwnd(), SB_VERT, &info, FALSE);
+    RECT after;
+    GetClientRect(hwnd(), &after);
+    if (after.right != before.right || after.bottom != before.bottom) return;
+    SetScrollInfo(hwnd(), SB_HORZ, &across, FALSE);
 }
 
 bool ListView::scroll_to(int first) {
@@ -134,6 +160,19 @@ bool ListView::scroll_to(int first) {
     first_ = first;
     update_scroll();  // clamps
     if (first_ == before) return false;
+    if (redraw_) {
+        InvalidateRect(hwnd(), nullptr, TRUE);
+        UpdateWindow(hwnd());
+    }
+    return true;
+}
+
+bool ListView::scroll_across(int left) {
+    if (list_layout()) return false;
+    int before = left_;
+    left_ = left;
+    update_scroll();  // clamps
+    if (left_ == before) return false;
     if (redraw_) {
         InvalidateRect(hwnd(), nullptr, TRUE);
         UpdateWindow(hwnd());
@@ -190,9 +229,11 @@ ListView::ItemRects ListView::rects_of(int index, const Metrics& m) const {
         right = x0 + m.column;
         r.bounds = RECT{x0, y, right, y + m.row};
     } else {
+        x0 = -left_;
         y = m.header + (index - first_) * m.row;
-        right = columns_.empty() ? static_cast<int>(view_size(m).cx) : columns_.front().cx;
-        r.bounds = RECT{0, y, std::max(right, total_width(m)), y + m.row};
+        int first_width = columns_.empty() ? static_cast<int>(view_size(m).cx) : columns_.front().cx;
+        right = x0 + first_width;
+        r.bounds = RECT{x0, y, x0 + std::max(first_width, total_width(m)), y + m.row};
     }
     int x = x0 + m.margin + items_[static_cast<std::size_t>(index)].indent * m.icon;
     r.state = RECT{x, y + (m.row - m.state_height) / 2, x + m.state, y + (m.row - m.state_height) / 2 + m.state_height};
@@ -230,7 +271,7 @@ int ListView::hit(POINT p, UINT* flags, int* subitem) const {
     } else if (!list_layout() && p.x < r.bounds.right) {
         // Beyond the first column a row answers only with full-row selection.
         for (int c = 1; c < static_cast<int>(columns_.size()); ++c)
-            if (p.x >= column_left(c)) *subitem = c;
+            if (p.x >= column_left(c) - left_) *subitem = c;
         if (!(ex_style_ & LVS_EX_FULLROWSELECT)) {
             *flags = LVHT_NOWHERE;
             return -1;
@@ -262,17 +303,21 @@ LRESULT ListView::on_vscroll(WPARAM wParam, LPARAM) {
 }
 
 LRESULT ListView::on_hscroll(WPARAM wParam, LPARAM) {
-    if (!list_layout()) return 0;
-    if (scroll_to(scroll_target(hwnd(), SB_HORZ, wParam)) && is_line_step(wParam)) spend_line_step();
+    bool moved = list_layout() ? scroll_to(scroll_target(hwnd(), SB_HORZ, wParam))
+                               : scroll_across(scroll_target(hwnd(), SB_HORZ, wParam, kSidewaysLinePx * ui_scale()));
+    if (moved && is_line_step(wParam)) spend_line_step();
     return 0;
 }
 
 LRESULT ListView::on_scroll(WPARAM wParam, LPARAM lParam) {
     Metrics m = metrics();
-    if (list_layout())
-        scroll_to(first_ + divide_rounded(static_cast<int>(static_cast<std::intptr_t>(wParam)), m.column));
-    else
+    int dx = static_cast<int>(static_cast<std::intptr_t>(wParam));
+    if (list_layout()) {
+        scroll_to(first_ + divide_rounded(dx, m.column));
+    } else {
+        scroll_across(left_ + dx);
         scroll_to(first_ + divide_rounded(static_cast<int>(lParam), m.row));
+    }
     return TRUE;
 }
 
@@ -311,7 +356,7 @@ LRESULT ListView::on_get_subitem_rect(WPARAM wParam, LPARAM lParam) {
     if (column == 0) return on_get_item_rect(wParam, lParam);
     if (column < 0 || column >= static_cast<int>(columns_.size())) return FALSE;
     ItemRects r = rects_of(index, metrics());
-    int left = column_left(column);
+    int left = column_left(column) - left_;
     *out = RECT{left, r.bounds.top, left + columns_[static_cast<std::size_t>(column)].cx, r.bounds.bottom};
     return TRUE;
 }

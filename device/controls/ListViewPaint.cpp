@@ -1,4 +1,6 @@
-// List view: painting the headings, the items and the scroll bar.
+// List view: painting the headings, the items and the scroll bars; in report
+// layout everything but the heading band's ground moves with the sideways
+// position.
 #include <algorithm>
 
 #include "device/controls/ListView.h"
@@ -52,7 +54,7 @@ LRESULT ListView::on_paint(WPARAM, LPARAM) {
             COLORREF grid = sys(COLOR_BTNFACE);
             for (int y = m.header + m.row - 1; y < client.bottom; y += m.row) hline(dc, 0, y, client.right, grid);
             for (std::size_t c = 1; c <= columns_.size(); ++c)
-                vline(dc, column_left(static_cast<int>(c)) - 1, m.header, client.bottom - m.header, grid);
+                vline(dc, column_left(static_cast<int>(c)) - left_ - 1, m.header, client.bottom - m.header, grid);
         }
     }
     draw_scroll_bars(hwnd());
@@ -63,7 +65,7 @@ void ListView::paint_headers(HDC dc, const Metrics& m, const RECT& client) const
     fill_sys(dc, RECT{0, 0, client.right, m.header}, COLOR_BTNFACE);
     SetTextColor(dc, sys(COLOR_BTNTEXT));
     for (std::size_t c = 0; c < columns_.size(); ++c) {
-        int left = column_left(static_cast<int>(c));
+        int left = column_left(static_cast<int>(c)) - left_;
         int right = left + columns_[c].cx;
         vline(dc, right - 1, 0, m.header, sys(COLOR_BTNSHADOW));
         draw_label(dc, columns_[c].text, RECT{left + 2 * m.margin, 0, right - 2 * m.margin, m.header},
@@ -104,7 +106,7 @@ void ListView::paint_item(HDC dc, int index, const Metrics& m) const {
     if (list_layout()) return;
     SetTextColor(dc, highlighted && full_row ? label_color : text_color_);
     for (std::size_t c = 1; c < columns_.size(); ++c) {
-        int left = column_left(static_cast<int>(c));
+        int left = column_left(static_cast<int>(c)) - left_;
         RECT cell{left + 2 * m.margin, r.bounds.top, left + columns_[c].cx - 2 * m.margin, r.bounds.bottom};
         draw_label(dc, text_of(index, columns_[c].subitem), cell, align_of(columns_[c].fmt));
     }
