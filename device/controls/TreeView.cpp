@@ -74,6 +74,7 @@ std::span<const MessageHandler<TreeView>> TreeView::handlers() {
         {WM_ERASEBKGND, &T::on_erase_background},
         {WM_SIZE, &T::on_size},
         {WM_VSCROLL, &T::on_vscroll},
+        {WM_HSCROLL, &T::on_hscroll},
         {WM_LBUTTONDOWN, &T::on_lbutton_down},
         {WM_MOUSEMOVE, &T::on_mouse_move},
         {WM_LBUTTONUP, &T::on_lbutton_up},
@@ -146,6 +147,7 @@ TVITEM TreeView::describe(const Node* n) const {
 
 void TreeView::changed() {
     rows_stale_ = true;
+    content_width_ = -1;
     update_scroll();
     if (redraw_) InvalidateRect(hwnd(), nullptr, TRUE);
 }

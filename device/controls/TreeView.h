@@ -1,6 +1,7 @@
 // The tree view ("SysTreeView32"): items under items, each with a text, an
 // image for normal and selected, a value and state bits; expanded items show
-// their children below them. The rows shown scroll a line at a time.
+// their children below them. The rows shown scroll a line at a time; rows
+// wider than the view scroll sideways by pixels.
 //
 // Members are split by concern: the item model and its messages
 // (TreeView.cpp), rows, scrolling, hit tests and painting
@@ -104,8 +105,12 @@ private:
     // Measures the label with the DC given, else with a DC of its own.
     RowRects rects_of(const Node* n, int row, const Metrics& m, HDC measuring = nullptr) const;
     bool shows_button(const Node* n) const;
+    // The right end of the widest row shown, unscrolled.
+    int content_width(const Metrics& m) const;
     void update_scroll();
     bool scroll_to(int first);
+    // Moves the view sideways to show the rows from pixel left on; false when it did not move.
+    bool scroll_across(int left);
     bool ensure_visible(Node* n);  // true when it had to expand an ancestor
     Node* hit(POINT p, UINT* flags) const;
     void paint_row(HDC dc, const Node* n, int row, const Metrics& m) const;
@@ -114,6 +119,7 @@ private:
     LRESULT on_erase_background(WPARAM, LPARAM) { return 1; }
     LRESULT on_size(WPARAM, LPARAM);
     LRESULT on_vscroll(WPARAM, LPARAM);
+    LRESULT on_hscroll(WPARAM, LPARAM);
     LRESULT on_hit_test(WPARAM, LPARAM);
     LRESULT on_get_item_rect(WPARAM, LPARAM);
     LRESULT on_get_visible_count(WPARAM, LPARAM);
@@ -135,6 +141,8 @@ private:
     mutable std::vector<Node*> rows_;
     mutable bool rows_stale_ = true;
     int first_ = 0;  // first row shown
+    int left_ = 0;   // pixels scrolled sideways
+    mutable int content_width_ = -1;  // -1: measure again
     HIMAGELIST normal_images_ = nullptr;
     HIMAGELIST state_images_ = nullptr;
     int indent_ = 0;       // 0: from the images

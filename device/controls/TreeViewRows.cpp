@@ -74,7 +74,7 @@ TreeView::RowRects TreeView::rects_of(const Node* n, int row, const Metrics& m, 
     GetClientRect(hwnd(), &client);
     int y = (row - first_) * m.row;
     int columns = level(n) + ((style() & TVS_LINESATROOT) ? 1 : 0);
-    int x = columns * m.indent;
+    int x = columns * m.indent - left_;
     RowRects r;
     r.row = RECT{0, y, client.right, y + m.row};
     r.button_x = x - m.indent / 2;
@@ -89,23 +89,50 @@ TreeView::RowRects TreeView::rects_of(const Node* n, int row, const Metrics& m, 
     return r;
 }
 
+int TreeView::content_width(const Metrics& m) const {
+    if (content_width_ >= 0) return content_width_;
+    TextMeasure measure(hwnd(), font());
+    const auto& shown = rows();
+    // Rows are laid out where they show, so the scrolled-off pixels are added back.
+    int widest = 0;
+    for (std::size_t row = 0; row < shown.size(); ++row) {
+        RowRects r = rects_of(shown[row], static_cast<int>(row), m, measure.dc());
+        widest = std::max(widest, static_cast<int>(r.label.right) + left_);
+    }
+    content_width_ = widest;
+    return content_width_;
+}
+
+// The vertical bar counts rows, the sideways one pixels of the widest row
+// shown. Showing or hiding a bar resizes the client area, and the WM_SIZE
+// that follows runs this again with fresh figures; this pass then stops.
 void TreeView::update_scroll() {
     Metrics m = metrics();
     int count = static_cast<int>(rows().size());
     int page = std::max(1, rows_per_page(m));
     first_ = std::clamp(first_, 0, std::max(0, count - page));
+    RECT before;
+    GetClientRect(hwnd(), &before);
+    int width = content_width(m);
+    left_ = std::clamp(left_, 0, std::max(0, width - static_cast<int>(before.right)));
     if (!redraw_) return;
     if (style() & TVS_NOSCROLL) {
         if (style() & (WS_VSCROLL | WS_HSCROLL)) ShowScrollBar(hwnd(), SB_BOTH, FALSE);
         return;
     }
-    if (style() & WS_HSCROLL) ShowScrollBar(hwnd(), SB_HORZ, FALSE);
     SCROLLINFO info;
     info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
     info.nMax = std::max(count - 1, 0);
     info.nPage = static_cast<UINT>(page);
     info.nPos = first_;
     SetScrollInfo(hwnd(), SB_VERT, &info, FALSE);
+    RECT after;
+    GetClientRect(hwnd(), &after);
+    if (after.right != before.right || after.bottom != before.bottom) return;
+    info.nMax = std::max(width - 1, 0);
+    info.nPage = static_cast<UINT>(after.right);
+    info.nPos = left_;
+    SetScrollInfo(hwnd(), SB_HORZ, &info, FALSE);
 }
 
 bool TreeView::scroll_to(int first) {
@@ -113,6 +140,18 @@ bool TreeView::scroll_to(int first) {
     first_ = first;
     update_scroll();
     if (first_ == before) return false;
+    if (redraw_) {
+        InvalidateRect(hwnd(), nullptr, TRUE);
+        UpdateWindow(hwnd());
+    }
+    return true;
+}
+
+bool TreeView::scroll_across(int left) {
+    int before = left_;
+    left_ = left;
+    update_scroll();
+    if (left_ == before) return false;
     if (redraw_) {
         InvalidateRect(hwnd(), nullptr, TRUE);
         UpdateWindow(hwnd());
@@ -179,6 +218,12 @@ LRESULT TreeView::on_size(WPARAM, LPARAM) {
 
 LRESULT TreeView::on_vscroll(WPARAM wParam, LPARAM) {
     if (scroll_to(scroll_target(hwnd(), SB_VERT, wParam)) && is_line_step(wParam)) spend_line_step();
+    return 0;
+}
+
+LRESULT TreeView::on_hscroll(WPARAM wParam, LPARAM) {
+    if (scroll_across(scroll_target(hwnd(), SB_HORZ, wParam, kSidewaysLinePx * ui_scale())) && is_line_step(wParam))
+        spend_line_step();
     return 0;
 }
 
