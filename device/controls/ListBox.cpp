@@ -26,7 +26,8 @@ std::u16string text_in(LPARAM lParam) {
 std::unique_ptr<ListBox> ListBox::create(HWND hwnd, const CREATESTRUCT& cs) {
     if (static_cast<DWORD>(cs.style) & kUnsupportedStyles)
         return refuse<ListBox>(u"listbox: multiple selection, owner drawing and columns are not supported");
-    return std::make_unique<ListBox>(hwnd, (cs.style & LBS_SORT) != 0, (cs.style & WS_VSCROLL) != 0);
+    return std::make_unique<ListBox>(hwnd, (cs.style & LBS_SORT) != 0, (cs.style & WS_VSCROLL) != 0,
+                                     (cs.style & WS_HSCROLL) != 0);
 }
 
 std::span<const OwnedRange> ListBox::owned_ranges() {
@@ -62,6 +63,9 @@ std::span<const MessageHandler<ListBox>> ListBox::handlers() {
         {WM_ERASEBKGND, &B::on_erase_background},
         {WM_SIZE, &B::on_size},
         {WM_VSCROLL, &B::on_vscroll},
+        {WM_HSCROLL, &B::on_hscroll},
+        {LB_GETHORIZONTALEXTENT, &B::on_get_horizontal_extent},
+        {LB_SETHORIZONTALEXTENT, &B::on_set_horizontal_extent},
         {WM_LBUTTONDOWN, &B::on_lbutton_down},
         {WM_MOUSEMOVE, &B::on_mouse_move},
         {WM_LBUTTONUP, &B::on_lbutton_up},
@@ -89,16 +93,31 @@ int ListBox::rows_per_page() const {
     return std::max(1, static_cast<int>(client.bottom) / item_height());
 }
 
+// Showing or hiding a bar resizes the client area, and the WM_SIZE that
+// follows runs this again with fresh figures; this pass then stops.
 void ListBox::update_scroll() {
     int page = rows_per_page();
     top_ = std::clamp(top_, 0, std::max(0, items_.count() - page));
-    if (!wants_bar_ || !redraw_) return;
+    RECT before;
+    GetClientRect(hwnd(), &before);
+    left_ = std::clamp(left_, 0, std::max(0, extent_ - static_cast<int>(before.right)));
+    if (!redraw_) return;
     SCROLLINFO info;
-    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | ((style() & LBS_DISABLENOSCROLL) ? SIF_DISABLENOSCROLL : 0);
-    info.nMax = std::max(items_.count() - 1, 0);
-    info.nPage = static_cast<UINT>(page);
-    info.nPos = top_;
-    SetScrollInfo(hwnd(), SB_VERT, &info, FALSE);
+    if (wants_bar_) {
+        info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | ((style() & LBS_DISABLENOSCROLL) ? SIF_DISABLENOSCROLL : 0);
+        info.nMax = std::max(items_.count() - 1, 0);
+        info.nPage = static_cast<UINT>(page);
+        info.nPos = top_;
+        SetScrollInfo(hwnd(), SB_VERT, &info, FALSE);
+    }
+    RECT after;
+    GetClientRect(hwnd(), &after);
+    if (!wants_sideways_bar_ || after.right != before.right || after.bottom != before.bottom) return;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    info.nMax = std::max(extent_ - 1, 0);
+    info.nPage = static_cast<UINT>(after.right);
+    info.nPos = left_;
+    SetScrollInfo(hwnd(), SB_HORZ, &info, FALSE);
 }
 
 bool ListBox::scroll_to(int top) {
@@ -106,6 +125,18 @@ bool ListBox::scroll_to(int top) {
     top_ = top;
     update_scroll();
     if (top_ == before) return false;
+    if (redraw_) {
+        InvalidateRect(hwnd(), nullptr, TRUE);
+        UpdateWindow(hwnd());
+    }
+    return true;
+}
+
+bool ListBox::scroll_across(int left) {
+    int before = left_;
+    left_ = left;
+    update_scroll();
+    if (left_ == before) return false;
     if (redraw_) {
         InvalidateRect(hwnd(), nullptr, TRUE);
         UpdateWindow(hwnd());
@@ -293,7 +324,8 @@ LRESULT ListBox::on_paint(WPARAM, LPARAM) {
             bool selected = i == cur_;
             if (selected) fill_sys(dc, row, focused_ ? COLOR_HIGHLIGHT : COLOR_BTNFACE);
             SetTextColor(dc, selected && focused_ ? sys(COLOR_HIGHLIGHTTEXT) : ink);
-            draw_label(dc, items_.at(i).text, RECT{row.left + margin, row.top, row.right - margin, row.bottom});
+            draw_label(dc, items_.at(i).text,
+                       RECT{row.left + margin - left_, row.top, std::max(static_cast<int>(row.right), extent_ - left_) - margin, row.bottom});
         }
     }
     draw_scroll_bars(hwnd());
@@ -307,6 +339,19 @@ LRESULT ListBox::on_size(WPARAM, LPARAM) {
 
 LRESULT ListBox::on_vscroll(WPARAM wParam, LPARAM) {
     if (scroll_to(scroll_target(hwnd(), SB_VERT, wParam)) && is_line_step(wParam)) spend_line_step();
+    return 0;
+}
+
+LRESULT ListBox::on_hscroll(WPARAM wParam, LPARAM) {
+    if (scroll_across(scroll_target(hwnd(), SB_HORZ, wParam, kSidewaysLinePx * ui_scale())) && is_line_step(wParam))
+        spend_line_step();
+    return 0;
+}
+
+// Without WS_HSCROLL the extent is kept but nothing scrolls, as on the platform.
+LRESULT ListBox::on_set_horizontal_extent(WPARAM wParam, LPARAM) {
+    extent_ = static_cast<int>(std::min<WPARAM>(wParam, 0x7FFF));
+    changed();
     return 0;
 }
 

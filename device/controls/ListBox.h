@@ -1,5 +1,6 @@
 // The list box ("listbox"): a column of text entries with one selection,
-// kept sorted with LBS_SORT, scrolled an entry at a time.
+// kept sorted with LBS_SORT, scrolled an entry at a time; with WS_HSCROLL
+// and a horizontal extent wider than the box it scrolls sideways by pixels.
 #pragma once
 
 #include <memory>
@@ -16,7 +17,8 @@ public:
     static std::span<const MessageHandler<ListBox>> handlers();
     static std::span<const OwnedRange> owned_ranges();
 
-    ListBox(HWND hwnd, bool sorted, bool wants_bar) : ControlWindow(hwnd), items_(sorted), wants_bar_(wants_bar) {}
+    ListBox(HWND hwnd, bool sorted, bool wants_bar, bool wants_sideways_bar)
+        : ControlWindow(hwnd), items_(sorted), wants_bar_(wants_bar), wants_sideways_bar_(wants_sideways_bar) {}
     void on_destroy() override;
     void font_changed() override { changed(); }
 
@@ -25,6 +27,8 @@ private:
     int rows_per_page() const;
     void update_scroll();
     bool scroll_to(int top);
+    // Moves the entries sideways to show them from pixel left on; false when they did not move.
+    bool scroll_across(int left);
     void ensure_visible(int index);
     void changed();
     // Selects index as the user did: repaint and LBN_SELCHANGE when it changed.
@@ -58,6 +62,9 @@ private:
     LRESULT on_erase_background(WPARAM, LPARAM) { return 1; }
     LRESULT on_size(WPARAM, LPARAM);
     LRESULT on_vscroll(WPARAM, LPARAM);
+    LRESULT on_hscroll(WPARAM, LPARAM);
+    LRESULT on_get_horizontal_extent(WPARAM, LPARAM) { return extent_; }
+    LRESULT on_set_horizontal_extent(WPARAM, LPARAM);
     LRESULT on_lbutton_down(WPARAM, LPARAM);
     LRESULT on_mouse_move(WPARAM, LPARAM);
     LRESULT on_lbutton_up(WPARAM, LPARAM);
@@ -70,6 +77,9 @@ private:
 
     StringItems items_;
     bool wants_bar_;  // created with WS_VSCROLL: the bar shows when needed
+    bool wants_sideways_bar_;  // created with WS_HSCROLL: likewise, for the extent
+    int extent_ = 0;  // pixels the entries scroll across (LB_SETHORIZONTALEXTENT)
+    int left_ = 0;    // pixels scrolled sideways
     int cur_ = -1;
     int top_ = 0;
     int height_ = 0;  // 0: from the font

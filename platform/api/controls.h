@@ -589,7 +589,9 @@ struct NMTVKEYDOWN {
 //
 // Single selection. LBS_SORT keeps the entries in case-insensitive order;
 // LB_INSERTSTRING never sorts. With WS_VSCROLL the bar shows itself when the
-// entries exceed the box (always, with LBS_DISABLENOSCROLL). A tap selects
+// entries exceed the box (always, with LBS_DISABLENOSCROLL). With WS_HSCROLL
+// the sideways bar shows itself when the horizontal extent (pixels, set by
+// LB_SETHORIZONTALEXTENT; 0 at first) exceeds the box's width. A tap selects
 // (LBN_SELCHANGE with LBS_NOTIFY); a second tap on the selected entry within
 // 500 ms sends LBN_DBLCLK. Programmatic changes send nothing.
 
@@ -620,6 +622,8 @@ constexpr UINT LB_GETCOUNT = 0x018B;
 constexpr UINT LB_SELECTSTRING = 0x018C;    // as LB_FINDSTRING, then selects
 constexpr UINT LB_GETTOPINDEX = 0x018E;
 constexpr UINT LB_FINDSTRING = 0x018F;      // wParam start (search begins after it; -1: from the first)
+constexpr UINT LB_GETHORIZONTALEXTENT = 0x0193;
+constexpr UINT LB_SETHORIZONTALEXTENT = 0x0194;  // wParam the width in pixels the entries scroll across
 constexpr UINT LB_SETTOPINDEX = 0x0197;
 constexpr UINT LB_GETITEMRECT = 0x0198;
 constexpr UINT LB_GETITEMDATA = 0x0199;
