@@ -105,6 +105,7 @@ DWORD host_thread(void* param) {
 void ControlsTest::SetUp() {
     state() = HostState{};
     device::Config config;
+    configure(config);
     device::Device::boot(config);
     HostStart start;
     start.ready = CreateEvent(nullptr, TRUE, FALSE, nullptr);

@@ -33,6 +33,8 @@ class ControlsTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Adjusts the device's settings before it boots.
+    virtual void configure(device::Config&) {}
 
     // Lets every other device thread run until the device is quiet.
     static void settle();
