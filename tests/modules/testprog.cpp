@@ -1,13 +1,16 @@
 // A program module: a window titled by its command line whose WM_APP answers
 // a count kept in the module's own data, so each process shows its own.
-// Two command lines do more:
+// Three command lines do more:
 //   "subclass TITLE [CLASS]"  replaces the procedure of the top-level window
 //                              TITLE (or of its first descendant of CLASS) with
 //                              one of this module that passes everything on,
 //                              and ends at once;
-//   "load PATH"               loads the library PATH and keeps it.
+//   "load PATH"               loads the library PATH and keeps it;
+//   "wide"                    fills the window with a report list view whose
+//                              four columns are wider than the screen.
 #include <string>
 
+#include "platform/api/controls.h"
 #include "platform/api/modules.h"
 #include "platform/api/resources.h"
 #include "platform/api/window.h"
@@ -39,6 +42,38 @@ void subclass(const std::u16string& args) {
     if (target == nullptr) return;
     g_previous = reinterpret_cast<ce::WNDPROC>(
         ce::SetWindowLong(target, ce::GWL_WNDPROC, reinterpret_cast<ce::LONG_PTR>(passing_proc)));
+}
+
+// A report view of 30 rows under four headed columns, 520 pixels in all.
+void fill_with_wide_list(ce::HWND hwnd, ce::HINSTANCE instance) {
+    ce::RECT client;
+    ce::GetClientRect(hwnd, &client);
+    ce::HWND list = ce::CreateWindowEx(0, ce::WC_LISTVIEW, u"", ce::WS_CHILD | ce::WS_VISIBLE | ce::LVS_REPORT, 0, 0,
+                                       client.right, client.bottom, hwnd, nullptr, instance, nullptr);
+    const char16_t* headings[] = {u"Name", u"Street", u"Town", u"Telephone"};
+    const int widths[] = {100, 160, 120, 140};
+    for (int c = 0; c < 4; ++c) {
+        ce::LVCOLUMN column;
+        column.mask = ce::LVCF_TEXT | ce::LVCF_WIDTH;
+        column.pszText = const_cast<ce::LPWSTR>(headings[c]);
+        column.cx = widths[c];
+        ce::SendMessage(list, ce::LVM_INSERTCOLUMN, static_cast<ce::WPARAM>(c), reinterpret_cast<ce::LPARAM>(&column));
+    }
+    for (int i = 0; i < 30; ++i) {
+        std::u16string cells[] = {u"Person " + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)),
+                                  u"1" + std::u16string(1, static_cast<char16_t>(u'0' + i % 10)) + u" Long Street",
+                                  u"Riverton", u"555 01" + std::u16string(1, static_cast<char16_t>(u'0' + i % 10))};
+        ce::LVITEM item;
+        item.mask = ce::LVIF_TEXT;
+        item.iItem = i;
+        item.pszText = cells[0].data();
+        int index = static_cast<int>(ce::SendMessage(list, ce::LVM_INSERTITEM, 0, reinterpret_cast<ce::LPARAM>(&item)));
+        for (int c = 1; c < 4; ++c) {
+            item.iSubItem = c;
+            item.pszText = cells[c].data();
+            ce::SendMessage(list, ce::LVM_SETITEMTEXT, static_cast<ce::WPARAM>(index), reinterpret_cast<ce::LPARAM>(&item));
+        }
+    }
 }
 
 ce::LRESULT proc(ce::HWND hwnd, ce::UINT msg, ce::WPARAM wParam, ce::LPARAM lParam) {
@@ -84,6 +119,7 @@ extern "C" int WinMain(ce::HINSTANCE instance, ce::HINSTANCE, ce::LPWSTR cmdline
     ce::RegisterClass(&wc);
     ce::HWND hwnd = ce::CreateWindowEx(0, u"TestProgram", cmdline, 0, ce::CW_USEDEFAULT, ce::CW_USEDEFAULT,
                                        ce::CW_USEDEFAULT, ce::CW_USEDEFAULT, nullptr, nullptr, instance, nullptr);
+    if (args == u"wide") fill_with_wide_list(hwnd, instance);
     ce::ShowWindow(hwnd, show);
     ce::MSG msg;
     while (ce::GetMessage(&msg, nullptr, 0, 0)) ce::DispatchMessage(&msg);
