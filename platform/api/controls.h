@@ -177,8 +177,11 @@ BOOL ImageList_Draw(HIMAGELIST list, int index, HDC hdc, int x, int y, UINT styl
 // View styles: LVS_REPORT lays items out one per row under optional column
 // headings and scrolls vertically by items: the vertical bar's position is
 // the top item, its range 0 .. count - 1 and its page the items that fit
-// whole (LVM_GETCOUNTPERPAGE). LVS_LIST lays items out in columns, top to
-// bottom then left to right, and scrolls horizontally by columns. LVS_ICON
+// whole (LVM_GETCOUNTPERPAGE). Columns wider than the view scroll sideways:
+// the horizontal bar counts pixels (range 0 .. total width - 1, page the
+// view's width, a line step 8 pixels at 96 dpi) and the headings move with
+// the cells. LVS_LIST lays items out in columns, top to bottom then left to
+// right, and scrolls horizontally by columns. LVS_ICON
 // and LVS_SMALLICON are drawn and scrolled as LVS_REPORT without headings.
 //
 // Stylus: a touch-down on an item selects and focuses it (and only it); the
@@ -411,6 +414,8 @@ using PFNLVCOMPARE = int (*)(LPARAM item1, LPARAM item2, LPARAM sortParam);
 // --- Tree view ("SysTreeView32") -------------------------------------------------------
 //
 // The vertical bar's position is the first visible row, one line per row.
+// Rows wider than the view scroll sideways: the horizontal bar counts pixels
+// of the widest shown row (page the view's width, a line step 8 pixels at 96 dpi).
 // Stylus: a touch-down on an item's +/- button toggles it; elsewhere on an
 // item it selects the item (TVN_SELCHANGING/TVN_SELCHANGED, action
 // TVC_BYMOUSE), and a second touch-down on the same item within 500 ms
@@ -591,7 +596,8 @@ struct NMTVKEYDOWN {
 // LB_INSERTSTRING never sorts. With WS_VSCROLL the bar shows itself when the
 // entries exceed the box (always, with LBS_DISABLENOSCROLL). With WS_HSCROLL
 // the sideways bar shows itself when the horizontal extent (pixels, set by
-// LB_SETHORIZONTALEXTENT; 0 at first) exceeds the box's width. A tap selects
+// LB_SETHORIZONTALEXTENT; 0 at first) exceeds the box's width; a line step
+// moves 8 pixels at 96 dpi. A tap selects
 // (LBN_SELCHANGE with LBS_NOTIFY); a second tap on the selected entry within
 // 500 ms sends LBN_DBLCLK. Programmatic changes send nothing.
 
