@@ -374,19 +374,6 @@ int GetScrollPos(HWND hwnd, int bar) {
     return GetScrollInfo(hwnd, bar, &info) ? info.nPos : 0;
 }
 
-BOOL GetScrollRange(HWND hwnd, int bar, int* min_pos, int* max_pos) {
-    if (min_pos == nullptr || max_pos == nullptr) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    SCROLLINFO info;
-    info.fMask = SIF_RANGE;
-    BOOL ok = GetScrollInfo(hwnd, bar, &info);
-    *min_pos = ok ? info.nMin : 0;
-    *max_pos = ok ? info.nMax : 0;
-    return ok;
-}
-
 int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) {
     if (!valid_bar(hwnd, bar)) return 0;
     int previous = snapshot(hwnd, bar).pos;

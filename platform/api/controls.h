@@ -121,8 +121,6 @@ BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info);
 int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw);
 // The position; 0 (with the error of GetScrollInfo) when there is no such bar.
 int GetScrollPos(HWND hwnd, int bar);
-// The range's ends; fails as GetScrollInfo does (both ends then 0). Any thread.
-BOOL GetScrollRange(HWND hwnd, int bar, int* min_pos, int* max_pos);
 // Sets the position (clamped as SetScrollInfo does); answers the previous one.
 int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw);
 // Shows or hides the bar (SB_HORZ, SB_VERT or SB_BOTH) by its style bit.

@@ -226,12 +226,10 @@ TEST_F(SidewaysTest, ReportViewScrollsItsColumnsAndHeadingsSideways) {
     RECT client;
     GetClientRect(lv, &client);
     EXPECT_TRUE(GetWindowLong(lv, GWL_STYLE) & WS_HSCROLL);
-    int low = -1;
-    int high = -1;
-    EXPECT_TRUE(GetScrollRange(lv, SB_HORZ, &low, &high));
-    EXPECT_EQ(low, 0);
-    EXPECT_EQ(high, 449);
-    EXPECT_EQ(static_cast<int>(info(lv, SB_HORZ).nPage), client.right);
+    SCROLLINFO si = info(lv, SB_HORZ);
+    EXPECT_EQ(si.nMin, 0);
+    EXPECT_EQ(si.nMax, 449);
+    EXPECT_EQ(static_cast<int>(si.nPage), client.right);
     // Both bars show, and each leaves the other's room to the content.
     EXPECT_EQ(client.right, 200 - GetSystemMetrics(SM_CXVSCROLL));
     EXPECT_EQ(client.bottom, 150 - GetSystemMetrics(SM_CYHSCROLL));
@@ -314,12 +312,10 @@ TEST_F(SidewaysTest, ListBoxScrollsAcrossItsHorizontalExtent) {
     ASSERT_TRUE(has_bar(lb, SB_HORZ));
     RECT client;
     GetClientRect(lb, &client);
-    int low = -1;
-    int high = -1;
-    EXPECT_TRUE(GetScrollRange(lb, SB_HORZ, &low, &high));
-    EXPECT_EQ(low, 0);
-    EXPECT_EQ(high, 499);
-    EXPECT_EQ(static_cast<int>(info(lb, SB_HORZ).nPage), client.right);
+    SCROLLINFO si = info(lb, SB_HORZ);
+    EXPECT_EQ(si.nMin, 0);
+    EXPECT_EQ(si.nMax, 499);
+    EXPECT_EQ(static_cast<int>(si.nPage), client.right);
     EXPECT_EQ(client.bottom, 120 - GetSystemMetrics(SM_CYHSCROLL));
     run_requests(lb, 4, [](int) {});
     // The vertical bar goes on by entries.
