@@ -1,7 +1,11 @@
-// Speed of the raster layer's hot paths: one line of dialog text, and the
-// composition of a screen from window surfaces.
+// Speed of the raster layer's hot paths: one line of dialog text, the
+// composition of a screen from window surfaces, and a screenshot.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "device/core/Device.h"
@@ -10,6 +14,8 @@
 #include "device/gdi/FontCache.h"
 #include "device/gdi/TextLayout.h"
 #include "platform/api/gdi.h"
+#include "platform/api/shell.h"
+#include "platform/api/threads.h"
 #include "platform/api/window.h"
 
 namespace {
@@ -88,6 +94,25 @@ void BM_ComposeScreen(benchmark::State& state) {
     device::Device::shutdown();
 }
 BENCHMARK(BM_ComposeScreen)->Unit(benchmark::kMicrosecond);
+
+// A screenshot of a real VGA screen (Contacts in front) written as PNG: the
+// composition and the file, with the file's size beside the time.
+void BM_Screenshot480x640(benchmark::State& state) {
+    device::Config config;
+    config.screen_width = 480;
+    config.screen_height = 640;
+    device::Device::boot(config);
+    ce::SHELLEXECUTEINFO info;
+    info.lpFile = u"\\Windows\\contacts.exe";
+    ce::ShellExecuteEx(&info);
+    ce::Sleep(500);
+    std::string path = std::filesystem::temp_directory_path() / ("zem-shot-" + std::to_string(::getpid()) + ".png");
+    for (auto _ : state) device::write_screenshot(path);
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+    std::filesystem::remove(path);
+    device::Device::shutdown();
+}
+BENCHMARK(BM_Screenshot480x640)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
