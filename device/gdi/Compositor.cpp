@@ -100,6 +100,15 @@ gdi::Surface compose_screen() {
     return out;
 }
 
-bool write_screenshot(const std::string& host_path) { return gdi::WritePng(compose_screen(), host_path); }
+bool write_screenshot(const std::string& host_path) {
+    // One screen-sized surface per host thread serves all its screenshots.
+    thread_local gdi::Surface screen;
+    {
+        Device& dev = Device::get();
+        Lock lk(dev.mu);
+        gdi::GdiState::get().compositor().compose(dev, screen);
+    }
+    return gdi::WritePng(screen, host_path);
+}
 
 }  // namespace device

@@ -45,7 +45,8 @@ namespace device {
 
 // The composed screen. Any host thread; takes the device lock.
 gdi::Surface compose_screen();
-// Writes the composed screen as PNG to a host path; false when it cannot.
+// Writes the composed screen as PNG to a host path (fast deflate, no row
+// filters); false when it cannot. Any host thread; takes the device lock.
 bool write_screenshot(const std::string& host_path);
 
 }  // namespace device
