@@ -1,5 +1,6 @@
-// Message paths of the device core: sending, posting, subclass chains, and
-// the heap allocations they make (reported as allocs_per_msg).
+// Message paths of the device core: sending, posting, subclass chains, the
+// heap allocations they make (reported as allocs_per_msg), and the look for
+// WM_PAINT.
 #include <benchmark/benchmark.h>
 
 #include "device/core/Device.h"
@@ -101,6 +102,24 @@ void BM_DispatchThroughSubclassChain(benchmark::State& state) {
     bench::report_allocations(state, before);
 }
 BENCHMARK(BM_DispatchThroughSubclassChain)->Arg(1)->Arg(3);
+
+// Looking for WM_PAINT once N windows have been made and destroyed, beside
+// ten live ones of which one needs painting: the look must not grow with
+// the windows that ever existed. (An empty look lets device time pass, so
+// the paint stays pending here and the look always finds it.)
+void BM_PaintLookAfterWindowsEverMade(benchmark::State& state) {
+    BootedDevice device;
+    for (int64_t i = 0; i < state.range(0); ++i) DestroyWindow(BootedDevice::window());
+    HWND live = nullptr;
+    for (int i = 0; i < 10; ++i) {
+        ShowWindow(live = BootedDevice::window(), SW_SHOW);
+        ValidateRect(live, nullptr);  // the bench procedure paints nothing
+    }
+    InvalidateRect(live, nullptr, FALSE);
+    MSG msg;
+    for (auto _ : state) benchmark::DoNotOptimize(PeekMessage(&msg, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+}
+BENCHMARK(BM_PaintLookAfterWindowsEverMade)->Arg(10)->Arg(1000)->Arg(10000);
 
 }  // namespace
 

@@ -122,6 +122,9 @@ struct DeviceThread {
     int quit_code = 0;
     std::vector<Timer> timers;
     ce::UINT_PTR next_thread_timer_id = 1;
+    // This thread's windows with an update region (in no order): WM_PAINT is
+    // looked for among them, never among every window the device has made.
+    std::vector<Window*> needs_paint;
 
     // Polling: GetTickCount calls since the thread last gave up the device,
     // and when it last looked at its queue (a thread that has not for a

@@ -149,8 +149,8 @@ bool next_message(Device& dev, DeviceThread* self, ce::MSG* out, HWND filter, UI
     }
     if (in_range(ce::WM_PAINT, lo, hi)) {
         Window* best = nullptr;
-        for (Window* w : dev.window_table) {
-            if (w == nullptr || w->thread != self || !w->has_update || !visible_chain(w)) continue;
+        for (Window* w : self->needs_paint) {
+            if (!visible_chain(w)) continue;
             if (!matches_window(dev, filter, w->handle)) continue;
             if (best == nullptr || w->serial < best->serial) best = w;
         }
@@ -181,6 +181,16 @@ bool next_message(Device& dev, DeviceThread* self, ce::MSG* out, HWND filter, UI
 
 namespace device {
 
+void set_update_pending(Window* w, bool pending) {
+    if (w->has_update == pending) return;
+    w->has_update = pending;
+    auto& list = w->thread->needs_paint;
+    if (pending)
+        list.push_back(w);
+    else
+        list.erase(std::find(list.begin(), list.end(), w));
+}
+
 void invalidate_locked(Device& dev, Window* w, const ce::RECT* rect, bool erase) {
     ce::RECT in = nonclient_insets(w);
     ce::RECT all{0, 0, w->rect.right - w->rect.left - in.left - in.right,
@@ -201,7 +211,7 @@ void invalidate_locked(Device& dev, Window* w, const ce::RECT* rect, bool erase)
         w->update.bottom = std::max(w->update.bottom, r.bottom);
     } else {
         w->update = r;
-        w->has_update = true;
+        set_update_pending(w, true);
     }
     w->erase_pending = w->erase_pending || erase;
     if (w->thread->wait == Wait::Queue) dev.wake(w->thread);
@@ -447,7 +457,7 @@ BOOL ValidateRect(HWND hwnd, const RECT* rect) {
     // covers it whole (or all of the window) clears it.
     if (rect == nullptr || (rect->left <= w->update.left && rect->top <= w->update.top &&
                             rect->right >= w->update.right && rect->bottom >= w->update.bottom)) {
-        w->has_update = false;
+        set_update_pending(w, false);
         w->erase_pending = false;
     }
     return TRUE;

@@ -25,6 +25,9 @@ void free_window_tree(Device& dev, Window* w);
 // Adds rect (client coordinates; null: all of it) to the window's update
 // region and wakes its thread for WM_PAINT.
 void invalidate_locked(Device& dev, Window* w, const ce::RECT* rect, bool erase);
+// Gives a window an update region or takes it away, keeping its thread's
+// list of windows that need painting.
+void set_update_pending(Window* w, bool pending);
 // Runs one message another thread sent to self, if any; mu held.
 bool serve_one_sent(Device& dev, Lock& lk, DeviceThread* self);
 // Queues a sent message for a thread and wakes it if it serves sent messages.

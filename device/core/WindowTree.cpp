@@ -142,6 +142,7 @@ void free_window_tree(Device& dev, Window* w) {
     timers.erase(std::remove_if(timers.begin(), timers.end(),
                                 [&](const Timer& t) { return t.hwnd == w->handle; }),
                  timers.end());
+    set_update_pending(w, false);
     w->cls->live_windows--;
     auto index = (reinterpret_cast<std::uintptr_t>(w->handle) - kFirstWindowHandle) / 4;
     dev.window_table[index] = nullptr;

@@ -95,7 +95,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
         if (w == nullptr) return nullptr;
         const RECT update = w->has_update ? w->update : RECT{};
         erase = w->has_update && w->erase_pending;
-        w->has_update = false;
+        device::set_update_pending(w, false);
         w->erase_pending = false;
         DeviceContext dc = new_dc(DcKind::Client, hwnd);
         dc.paint = true;
