@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "device/core/HandleSpaces.h"
+#include "device/storage/FileStream.h"
 #include "device/storage/FileSystem.h"
 #include "device/storage/Storage.h"
 #include "platform/api/files.h"
@@ -21,7 +22,7 @@ namespace {
 
 struct OpenStream {
     std::mutex mutex;  // one call at a time on a stream
-    HostFile file;
+    std::unique_ptr<FileStream> file;
     bool can_read = false;
     bool can_write = false;
     bool at_end = false;
@@ -86,10 +87,12 @@ ce::FILE* Open(std::u16string_view path, std::u16string_view mode) {
         ce::SetLastError(ce::ERROR_NOT_SUPPORTED);
         return nullptr;
     }
-    if (ce::DWORD e = storage.fs()->OpenFile(path, open_mode, &stream->file)) {
+    HostFile file;
+    if (ce::DWORD e = storage.fs()->OpenFile(path, open_mode, &file)) {
         ce::SetLastError(e);
         return nullptr;
     }
+    stream->file = std::make_unique<FileStream>(std::move(file), open_mode.append);
     std::lock_guard lock(g_tables_mutex);
     const std::uintptr_t token = g_next_stream++;
     g_streams.emplace(token, std::move(stream));
@@ -166,7 +169,7 @@ size_t fread(void* buffer, size_t size, size_t count, FILE* stream) {
         SetLastError(ERROR_ACCESS_DENIED);
         return 0;
     }
-    const std::int64_t n = s->file.Read(buffer, size * count);
+    const std::int64_t n = s->file->Read(buffer, size * count);
     if (n < 0) {
         SetLastError(ERROR_ACCESS_DENIED);
         return 0;
@@ -188,7 +191,7 @@ size_t fwrite(const void* buffer, size_t size, size_t count, FILE* stream) {
         SetLastError(ERROR_ACCESS_DENIED);
         return 0;
     }
-    if (s->file.Write(buffer, size * count) < 0) {
+    if (!s->file->Write(buffer, size * count)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return 0;
     }
@@ -207,27 +210,15 @@ char* fgets(char* buffer, int count, FILE* stream) {
         SetLastError(ERROR_ACCESS_DENIED);
         return nullptr;
     }
-    const size_t room = static_cast<size_t>(count) - 1;
-    // Read a block, keep up to the first line end and step back over the rest.
-    const std::int64_t n = room == 0 ? 0 : s->file.Read(buffer, room);
+    bool hit_end = false;
+    const std::int64_t n = s->file->ReadLine(buffer, static_cast<size_t>(count) - 1, &hit_end);
     if (n < 0) {
         SetLastError(ERROR_ACCESS_DENIED);
         return nullptr;
     }
-    const size_t got = static_cast<size_t>(n);
-    if (room > 0 && got == 0) {
-        s->at_end = true;
-        return nullptr;
-    }
-    const void* newline = std::memchr(buffer, '\n', got);
-    size_t keep = got;
-    if (newline != nullptr) {
-        keep = static_cast<size_t>(static_cast<const char*>(newline) - buffer) + 1;
-        if (keep < got) s->file.Seek(-static_cast<std::int64_t>(got - keep), 1);
-    } else if (got < room) {
-        s->at_end = true;
-    }
-    buffer[keep] = '\0';
+    if (hit_end) s->at_end = true;
+    if (hit_end && n == 0) return nullptr;
+    buffer[n] = '\0';
     return buffer;
 }
 
@@ -269,7 +260,7 @@ int fseek(FILE* stream, long offset, int origin) {
     auto s = device::StreamOf(stream);
     if (!s) return -1;
     std::lock_guard lock(s->mutex);
-    if (s->file.Seek(offset, origin) < 0) {
+    if (s->file->Seek(offset, origin) < 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return -1;
     }
@@ -281,7 +272,7 @@ long ftell(FILE* stream) {
     auto s = device::StreamOf(stream);
     if (!s) return -1;
     std::lock_guard lock(s->mutex);
-    const std::int64_t position = s->file.Tell();
+    const std::int64_t position = s->file->Tell();
     if (position < 0) SetLastError(ERROR_INVALID_PARAMETER);
     return static_cast<long>(position);
 }
@@ -294,17 +285,46 @@ int feof(FILE* stream) {
 }
 
 int fclose(FILE* stream) {
-    std::lock_guard lock(device::g_tables_mutex);
-    if (device::g_streams.erase(reinterpret_cast<std::uintptr_t>(stream)) == 0) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    std::shared_ptr<OpenStream> s;
+    {
+        std::lock_guard lock(device::g_tables_mutex);
+        auto it = device::g_streams.find(reinterpret_cast<std::uintptr_t>(stream));
+        if (it == device::g_streams.end()) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return EOF;
+        }
+        s = std::move(it->second);
+        device::g_streams.erase(it);
+    }
+    // The stream is dead to new calls; the host file closes when the last
+    // call still in it returns.
+    std::lock_guard lock(s->mutex);
+    if (!s->file->Flush()) {
+        SetLastError(ERROR_ACCESS_DENIED);
         return EOF;
     }
     return 0;
 }
 
 int fflush(FILE* stream) {
-    if (stream == nullptr) return 0;
-    return device::StreamOf(stream) ? 0 : EOF;
+    std::vector<std::shared_ptr<OpenStream>> streams;
+    if (stream == nullptr) {
+        std::lock_guard lock(device::g_tables_mutex);
+        for (const auto& [token, open] : device::g_streams) streams.push_back(open);
+    } else if (auto s = device::StreamOf(stream)) {
+        streams.push_back(std::move(s));
+    } else {
+        return EOF;
+    }
+    int result = 0;
+    for (const auto& s : streams) {
+        std::lock_guard lock(s->mutex);
+        if (!s->file->Flush()) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            result = EOF;
+        }
+    }
+    return result;
 }
 
 BOOL CreateDirectory(LPCWSTR path, void* /*security*/) {

@@ -29,9 +29,12 @@ inline const HANDLE INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(static_cast<
 //
 // An open stream; the pointer is a token that is never reused within a run,
 // so a closed stream is reliably dead (calls on it fail with
-// ERROR_INVALID_HANDLE). Streams are unbuffered: a write is on the device's
-// file system when the call returns. The seek origins and EOF are those of
-// <cstdio> (SEEK_SET 0, SEEK_CUR 1, SEEK_END 2, EOF -1).
+// ERROR_INVALID_HANDLE). Streams are buffered as the platform's C runtime
+// buffers them: written bytes reach the device's file system (and other
+// streams) only on fflush, fseek or fclose, when the buffer is full, or when
+// the stream turns to reading; reads and writes may be mixed without a seek
+// in between, and ftell counts buffered bytes. The seek origins and EOF are
+// those of <cstdio> (SEEK_SET 0, SEEK_CUR 1, SEEK_END 2, EOF -1).
 struct FILE;
 
 // Opens an 8-bit (Windows-1252) path; mode "r", "w", "a", each with optional
@@ -63,9 +66,12 @@ int fseek(FILE* stream, long offset, int origin);
 long ftell(FILE* stream);
 // Nonzero once a read has hit the end of the file (until fseek).
 int feof(FILE* stream);
-// Closes the stream; 0, or EOF for a dead stream.
+// Writes out what is buffered and closes the stream; 0, or EOF for a dead
+// stream or when the buffered bytes could not be written (the stream is closed
+// all the same).
 int fclose(FILE* stream);
-// Nothing is buffered, so this only checks the stream; a null stream is fine.
+// Writes out what the stream has buffered (a null stream: every open stream)
+// and drops read-ahead; 0, or EOF for a dead stream or a failed write.
 int fflush(FILE* stream);
 
 // ---- Win32 style ------------------------------------------------------------

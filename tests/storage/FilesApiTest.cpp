@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "device/core/Device.h"
+#include "device/storage/FileStream.h"
 #include "device/storage/FileSystem.h"
 #include "device/storage/Storage.h"
 #include "platform/api/files.h"
@@ -109,6 +113,166 @@ TEST_F(FilesApiTest, StreamModes) {
     ASSERT_NE(f, nullptr);
     ce::fclose(f);
     EXPECT_TRUE(fs::exists(root_ / "My Documents" / "Caf\xC3\xA9.txt"));
+}
+
+// Writes gather in the stream's buffer: the file and other streams see them
+// only after fflush (of that stream, or of every stream) or fclose.
+TEST_F(FilesApiTest, WrittenBytesReachOtherStreamsOnFlush) {
+    ce::FILE* out = ce::fopen("\\My Documents\\Shared.txt", "w");
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(ce::fputs("first\n", out), 0);
+    EXPECT_EQ(ce::ftell(out), 6);
+    ce::FILE* in = ce::fopen("\\MY DOCUMENTS\\shared.TXT", "r");
+    ASSERT_NE(in, nullptr);
+    char line[32];
+    EXPECT_EQ(ce::fgets(line, sizeof line, in), nullptr);
+    EXPECT_EQ(ReadHostFile(root_ / "My Documents" / "Shared.txt"), "");
+
+    EXPECT_EQ(ce::fflush(out), 0);
+    EXPECT_EQ(ce::fseek(in, 0, SEEK_SET), 0);
+    ASSERT_NE(ce::fgets(line, sizeof line, in), nullptr);
+    EXPECT_STREQ(line, "first\n");
+
+    EXPECT_EQ(ce::fputs("second\n", out), 0);
+    EXPECT_EQ(ce::fflush(nullptr), 0);
+    ASSERT_NE(ce::fgets(line, sizeof line, in), nullptr);
+    EXPECT_STREQ(line, "second\n");
+    EXPECT_EQ(ce::ftell(in), 13);
+
+    EXPECT_EQ(ce::fputs("third\n", out), 0);
+    EXPECT_EQ(ce::fclose(out), 0);
+    EXPECT_EQ(ReadHostFile(root_ / "My Documents" / "Shared.txt"), "first\nsecond\nthird\n");
+    EXPECT_EQ(ce::fclose(in), 0);
+}
+
+// Reads and writes mixed on one stream, with and without seeks between them:
+// each lands where ftell said the stream stood.
+TEST_F(FilesApiTest, MixedReadsWritesAndSeeksKeepThePosition) {
+    WriteHostFile(root_ / "My Documents" / "mix.bin", "abcdefghij");
+    ce::FILE* f = ce::fopen("\\My Documents\\mix.bin", "r+b");
+    ASSERT_NE(f, nullptr);
+    char got[8] = {};
+    EXPECT_EQ(ce::fread(got, 1, 3, f), 3u);
+    EXPECT_STREQ(got, "abc");
+    EXPECT_EQ(ce::ftell(f), 3);
+    EXPECT_EQ(ce::fwrite("XY", 1, 2, f), 2u);  // straight after a read
+    EXPECT_EQ(ce::ftell(f), 5);
+    std::memset(got, 0, sizeof got);
+    EXPECT_EQ(ce::fread(got, 1, 2, f), 2u);  // straight after a write
+    EXPECT_STREQ(got, "fg");
+    EXPECT_EQ(ce::ftell(f), 7);
+    EXPECT_EQ(ce::fseek(f, -1, SEEK_CUR), 0);
+    EXPECT_EQ(ce::ftell(f), 6);
+    EXPECT_EQ(ce::fwrite("Z", 1, 1, f), 1u);
+    EXPECT_EQ(ce::fseek(f, -2, SEEK_CUR), 0);  // back over a byte still in the buffer
+    std::memset(got, 0, sizeof got);
+    EXPECT_EQ(ce::fread(got, 1, 3, f), 3u);
+    EXPECT_STREQ(got, "fZh");
+    EXPECT_EQ(ce::fseek(f, -100, SEEK_CUR), -1);  // before the start: the position stays
+    EXPECT_EQ(ce::ftell(f), 8);
+    EXPECT_EQ(ce::fseek(f, 0, SEEK_END), 0);
+    EXPECT_EQ(ce::ftell(f), 10);
+    EXPECT_EQ(ce::fputs("!", f), 0);
+    EXPECT_EQ(ce::ftell(f), 11);
+    EXPECT_EQ(ce::fclose(f), 0);
+    EXPECT_EQ(ReadHostFile(root_ / "My Documents" / "mix.bin"), "abcXYfZhij!");
+}
+
+TEST_F(FilesApiTest, AppendAndUpdateModesWithBuffering) {
+    // "a": the position counts the bytes waiting at the end.
+    WriteHostFile(root_ / "My Documents" / "a.txt", "one\n");
+    ce::FILE* f = ce::fopen("\\My Documents\\a.txt", "a");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(ce::fputs("two\n", f), 0);
+    EXPECT_EQ(ce::ftell(f), 8);
+    EXPECT_EQ(ce::fputs("three\n", f), 0);
+    EXPECT_EQ(ce::ftell(f), 14);
+    EXPECT_EQ(ce::fclose(f), 0);
+    EXPECT_EQ(ReadHostFile(root_ / "My Documents" / "a.txt"), "one\ntwo\nthree\n");
+
+    // "a+": reads start at the beginning; a write after them still goes to the end.
+    f = ce::fopen("\\My Documents\\a.txt", "a+");
+    ASSERT_NE(f, nullptr);
+    char line[16];
+    ASSERT_NE(ce::fgets(line, sizeof line, f), nullptr);
+    EXPECT_STREQ(line, "one\n");
+    EXPECT_EQ(ce::fputs("four\n", f), 0);
+    EXPECT_EQ(ce::ftell(f), 19);
+    EXPECT_EQ(ce::fseek(f, 4, SEEK_SET), 0);
+    ASSERT_NE(ce::fgets(line, sizeof line, f), nullptr);
+    EXPECT_STREQ(line, "two\n");
+    EXPECT_EQ(ce::fclose(f), 0);
+    EXPECT_EQ(ReadHostFile(root_ / "My Documents" / "a.txt"), "one\ntwo\nthree\nfour\n");
+
+    // "w+": what was written reads back, after a seek and straight after writing.
+    f = ce::fopen("\\My Documents\\a.txt", "w+");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(ReadHostFile(root_ / "My Documents" / "a.txt"), "");
+    EXPECT_EQ(ce::fputs("hello\nworld\n", f), 0);
+    EXPECT_EQ(ce::fgets(line, sizeof line, f), nullptr);  // at the end
+    EXPECT_NE(ce::feof(f), 0);
+    EXPECT_EQ(ce::fseek(f, 6, SEEK_SET), 0);
+    ASSERT_NE(ce::fgets(line, sizeof line, f), nullptr);
+    EXPECT_STREQ(line, "world\n");
+    EXPECT_EQ(ce::fseek(f, 0, SEEK_SET), 0);
+    EXPECT_EQ(ce::fputs("HELLO", f), 0);
+    ASSERT_NE(ce::fgets(line, sizeof line, f), nullptr);
+    EXPECT_STREQ(line, "\n");
+    EXPECT_EQ(ce::fclose(f), 0);
+    EXPECT_EQ(ReadHostFile(root_ / "My Documents" / "a.txt"), "HELLO\nworld\n");
+}
+
+// A file of several buffers' worth, with lines and reads that straddle the
+// buffer's edges.
+TEST_F(FilesApiTest, FilesLargerThanTheBufferReadAndWriteWhole) {
+    constexpr size_t kBuffer = FileStream::kBufferBytes;
+    std::string text;
+    std::vector<std::string> lines;
+    for (int i = 0; text.size() < 3 * kBuffer + 100; ++i) {
+        lines.push_back(std::to_string(i) + ":" + std::string(static_cast<size_t>(i * 37 % 150), 'a' + i % 26) + "\r\n");
+        text += lines.back();
+    }
+    ce::FILE* out = ce::fopen("\\My Documents\\big.txt", "wb");
+    ASSERT_NE(out, nullptr);
+    for (const std::string& line : lines) ASSERT_EQ(ce::fputs(line.c_str(), out), 0);
+    const std::string whole_block(kBuffer + 10, 'Z');  // larger than the buffer: goes out at once, in order
+    EXPECT_EQ(ce::fwrite(whole_block.data(), 1, whole_block.size(), out), whole_block.size());
+    EXPECT_EQ(ce::fputs("end\n", out), 0);
+    EXPECT_EQ(ce::ftell(out), static_cast<long>(text.size() + whole_block.size() + 4));
+    EXPECT_EQ(ce::fclose(out), 0);
+    EXPECT_EQ(ReadHostFile(root_ / "My Documents" / "big.txt"), text + whole_block + "end\n");
+
+    ce::FILE* in = ce::fopen("\\My Documents\\big.txt", "rb");
+    ASSERT_NE(in, nullptr);
+    char line[256];
+    long position = 0;
+    for (const std::string& expected : lines) {
+        ASSERT_NE(ce::fgets(line, sizeof line, in), nullptr);
+        ASSERT_EQ(line, expected) << "at " << position;
+        position += static_cast<long>(expected.size());
+        ASSERT_EQ(ce::ftell(in), position);
+    }
+    // A line longer than the room comes in pieces, across the buffer's edge too.
+    std::string rest;
+    char piece[100];
+    while (ce::fgets(piece, sizeof piece, in) != nullptr) rest += piece;
+    EXPECT_EQ(rest, whole_block + "end\n");
+    EXPECT_NE(ce::feof(in), 0);
+
+    // fread in odd chunks and in one read larger than the buffer.
+    EXPECT_EQ(ce::fseek(in, 0, SEEK_SET), 0);
+    std::string chunks;
+    char chunk[1000];
+    size_t n = 0;
+    while ((n = ce::fread(chunk, 1, sizeof chunk, in)) > 0) chunks.append(chunk, n);
+    EXPECT_EQ(chunks, text + whole_block + "end\n");
+    EXPECT_EQ(ce::fseek(in, 5, SEEK_SET), 0);
+    EXPECT_EQ(ce::fread(chunk, 1, 7, in), 7u);
+    std::string large(2 * kBuffer, '\0');
+    EXPECT_EQ(ce::fread(large.data(), 1, large.size(), in), large.size());
+    EXPECT_EQ(large, text.substr(12, large.size()));
+    EXPECT_EQ(ce::ftell(in), static_cast<long>(12 + large.size()));
+    EXPECT_EQ(ce::fclose(in), 0);
 }
 
 TEST_F(FilesApiTest, StreamFailuresSetTheLastError) {
@@ -228,10 +392,12 @@ TEST_F(FilesApiTest, DeleteAndRenameFileReplacesAnExistingFileInOneStep) {
 TEST_F(FilesApiTest, DetachingStorageClosesHandlesAndFailsCalls) {
     ce::FILE* f = ce::fopen("\\My Documents\\open.txt", "w");
     ASSERT_NE(f, nullptr);
+    EXPECT_EQ(ce::fputs("kept", f), 0);
     ce::WIN32_FIND_DATA data;
     ce::HANDLE find = ce::FindFirstFile(u"\\*", &data);
     ASSERT_NE(find, ce::INVALID_HANDLE_VALUE);
     AttachStorage(nullptr, nullptr);
+    EXPECT_EQ(ReadHostFile(root_ / "My Documents" / "open.txt"), "kept");  // written out, as at an exit
     EXPECT_EQ(ce::fwrite("x", 1, 1, f), 0u);
     EXPECT_EQ(ce::GetLastError(), ce::ERROR_INVALID_HANDLE);
     EXPECT_EQ(ce::FindNextFile(find, &data), ce::FALSE);
