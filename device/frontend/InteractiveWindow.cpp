@@ -110,8 +110,10 @@ bool pump_events(const Window& window, bool& touching) {
 }
 
 }  // namespace
+}  // namespace pocketsim
 
-int run_interactive(const Options& options) {
+extern "C" int pocketsim_run_interactive(const pocketsim::Options& options) {
+    using namespace pocketsim;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "pocketsim: no window can be opened here: %s\n", SDL_GetError());
         return 2;
@@ -146,5 +148,3 @@ int run_interactive(const Options& options) {
     SDL_Quit();
     return status;
 }
-
-}  // namespace pocketsim

@@ -3,16 +3,16 @@
 // pocketsim --window [--screen WxH] [--line-step MS] [--out DIR]
 // Opens the device in a window, the product installed, the mouse as the finger.
 // --line-step sets the device time a control's line step costs (default 4 ms).
+#include <dlfcn.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
-#include "device/frontend/runner.h"
-#ifdef ZEM_HAVE_WINDOW
 #include "device/frontend/InteractiveWindow.h"
-#endif
+#include "device/frontend/runner.h"
 #include "device/frontend/scenario.h"
 
 namespace {
@@ -57,11 +57,25 @@ bool refuse_linked_output(const pocketsim::Options& options) {
     return false;
 }
 
+// The window module lies beside this program and is loaded only now, SDL2
+// with it. It stays loaded until the process ends.
 int open_window(const std::string& screen, pocketsim::Options& options) {
     if (!parse_screen(screen, options)) return usage();
     if (refuse_linked_output(options)) return 2;
 #ifdef ZEM_HAVE_WINDOW
-    return pocketsim::run_interactive(options);
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const std::filesystem::path module = self.parent_path() / pocketsim::kWindowModuleFile;
+    void* handle = ec ? nullptr : ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+    auto run = handle != nullptr ? reinterpret_cast<pocketsim::RunInteractive>(::dlsym(handle, pocketsim::kWindowEntry))
+                                 : nullptr;
+    if (run == nullptr) {
+        const char* loader_error = ec ? nullptr : ::dlerror();
+        const std::string why = ec ? ec.message() : loader_error != nullptr ? loader_error : "no entry";
+        std::fprintf(stderr, "pocketsim: cannot load the window module %s: %s\n", module.c_str(), why.c_str());
+        return 2;
+    }
+    return run(options);
 #else
     std::fprintf(stderr, "pocketsim: built without SDL2, so there is no window; install libsdl2-dev and rebuild\n");
     return 2;

@@ -80,4 +80,27 @@ TEST_F(CommandLineTest, AnOutputOrDeviceFolderThatIsALinkIsRefusedAndLeftAlone) 
     EXPECT_TRUE(fs::is_regular_file(scratch_ / "real" / "log.txt"));
 }
 
+// SDL2 and the libraries behind it are the window's alone: a scenario run
+// does not load them, and --window loads them from the window module.
+TEST_F(CommandLineTest, OnlyTheWindowLoadsSdl) {
+    const fs::path program = fs::path(ZEM_BINARY_DIR) / "device" / "pocketsim";
+    const fs::path listing = scratch_ / "ldd.txt";
+    if (std::system(("ldd " + program.string() + " >" + listing.string() + " 2>&1").c_str()) != 0) {
+        GTEST_SKIP() << "no ldd here";
+    }
+    std::ifstream in(listing);
+    std::stringstream libraries;
+    libraries << in.rdbuf();
+    EXPECT_NE(libraries.str().find("libpocketdevice"), std::string::npos) << libraries.str();
+    EXPECT_EQ(libraries.str().find("SDL"), std::string::npos) << libraries.str();
+
+    if (!fs::exists(fs::path(ZEM_BINARY_DIR) / "device" / "pocketsim-window.so")) GTEST_SKIP() << "built without SDL2";
+    // A video driver that does not exist stops the window at its first step.
+    ::setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    Result r = pocketsim("--window --out " + (scratch_ / "out").string(), scratch_);
+    ::unsetenv("SDL_VIDEODRIVER");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.errors.find("no window can be opened here"), std::string::npos) << r.errors;
+}
+
 }  // namespace
