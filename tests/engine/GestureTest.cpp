@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "EngineOnDevice.h"
 #include "device/core/Device.h"
 #include "device/core/Input.h"
 #include "device/shell/PopupMenu.h"
@@ -154,10 +155,7 @@ protected:
         g_bar_saw.clear();
         g_companion_heard.clear();
         device::Device::boot(device::Config{});
-        program_.ready = CreateEvent(nullptr, TRUE, FALSE, nullptr);
-        CloseHandle(CreateThread(nullptr, 0, program_thread, &program_, 0, nullptr));
-        WaitForSingleObject(program_.ready, INFINITE);
-        CloseHandle(program_.ready);
+        engine_test::start_program(&program_, program_thread);
         task_bar_ = FindWindow(u"HHTaskBar", nullptr);
         g_bar_own = reinterpret_cast<WNDPROC>(
             SetWindowLong(task_bar_, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(bar_recorder)));
@@ -168,22 +166,11 @@ protected:
     }
 
     void start_engine(const char* settings = "") {
-        LoadEngineSettings(nullptr, nullptr);
-        ReadSettingsText(g_engine, settings);
-        settle();
-        WaitForSingleObject(g_engine.rescanDoneEvent, INFINITE);
-        settle();
+        engine_test::start_engine(settings);
         g_engine.companionWindow = program_.companion;
     }
-    static void settle() {
-        device::Device& dev = device::Device::get();
-        device::Lock lk(dev.mu);
-        dev.settle(lk, device::require_self());
-    }
-    static void touch(Touch kind, int x, int y) {
-        device::inject_touch(kind, x, y);
-        settle();
-    }
+    static void settle() { engine_test::settle(); }
+    static void touch(Touch kind, int x, int y) { engine_test::touch(kind, x, y); }
     static std::u16string title(HWND w) {
         char16_t text[64] = {};
         GetWindowText(w, text, 64);

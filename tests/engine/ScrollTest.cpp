@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "EngineOnDevice.h"
 #include "device/core/Device.h"
 #include "device/core/Input.h"
 #include "engine/Attach.h"
@@ -92,10 +93,7 @@ protected:
         g_list_saw.clear();
         g_parent_heard.clear();
         device::Device::boot(device::Config{});
-        program_.ready = CreateEvent(nullptr, TRUE, FALSE, nullptr);
-        CloseHandle(CreateThread(nullptr, 0, program_thread, &program_, 0, nullptr));
-        WaitForSingleObject(program_.ready, INFINITE);
-        CloseHandle(program_.ready);
+        engine_test::start_program(&program_, program_thread);
         g_list_own = reinterpret_cast<WNDPROC>(
             SetWindowLong(program_.list, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(list_recorder)));
     }
@@ -105,23 +103,12 @@ protected:
     }
 
     void start_engine(const char* settings = "") {
-        LoadEngineSettings(nullptr, nullptr);
-        ReadSettingsText(g_engine, settings);
-        settle();
-        WaitForSingleObject(g_engine.rescanDoneEvent, INFINITE);
-        settle();
+        engine_test::start_engine(settings);
         g_list_saw.clear();
     }
 
-    static void settle() {
-        device::Device& dev = device::Device::get();
-        device::Lock lk(dev.mu);
-        dev.settle(lk, device::require_self());
-    }
-    static void touch(Touch kind, int x, int y) {
-        device::inject_touch(kind, x, y);
-        settle();
-    }
+    static void settle() { engine_test::settle(); }
+    static void touch(Touch kind, int x, int y) { engine_test::touch(kind, x, y); }
     int position(int bar = SB_VERT) const { return GetScrollPosition(program_.list, bar); }
     std::vector<Seen> saw(UINT msg) const {
         std::vector<Seen> out;
