@@ -14,6 +14,8 @@ zemrick::EngineState g_state;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     device::Device::boot(device::Config{});  // LOGFILE lines open device files
+    // The device's temporary folder goes when the run ends.
+    std::atexit([] { device::Device::shutdown(); });
     return 0;
 }
 

@@ -17,6 +17,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     device::Device::boot(device::Config{});
     g_target = new zemrick::CSkinImage;
     if (!g_target->Create(64, 64)) std::abort();
+    // The picture, then the device and its temporary folder go when the run ends.
+    std::atexit([] {
+        delete g_target;
+        device::Device::shutdown();
+    });
     return 0;
 }
 
