@@ -2,6 +2,8 @@
 // replacement procedures take for every message.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/EngineState.h"
 
 namespace zemrick {
@@ -60,6 +62,19 @@ struct Entry {
 };
 bool EnterProcedure(bool scrollProc, ce::HWND hwnd, ce::UINT msg, ce::WPARAM wParam, ce::LPARAM lParam,
                     Entry* entry, ce::LRESULT* result);
+// A touch message's position in the window: both halves of lParam are
+// unsigned, so a point left of or above the window lies far to the right or
+// below.
+inline ce::POINT ClientPoint(ce::LPARAM lParam) {
+    auto packed = static_cast<std::uintptr_t>(lParam);
+    return ce::POINT{ce::LOWORD(packed), ce::HIWORD(packed)};
+}
+// The same position on the screen.
+inline ce::POINT ScreenPoint(const Entry& entry, ce::LPARAM lParam) {
+    ce::POINT p = ClientPoint(lParam);
+    return ce::POINT{entry.rect.left + p.x, entry.rect.top + p.y};
+}
+
 // Calls the slot's previous procedure with the unchanged message.
 ce::LRESULT PassOn(const Entry& entry, ce::HWND hwnd, ce::UINT msg, ce::WPARAM wParam, ce::LPARAM lParam);
 

@@ -21,17 +21,6 @@ namespace {
 constexpr ce::DWORD kHoldAnswer = 1000;     // what the recogniser answers for a hold
 constexpr ce::DWORD kCompanionWaitMs = 50;  // for the companion's options program to show its window
 
-ce::POINT client_point(ce::LPARAM lParam) {
-    // Both halves are unsigned: a point left of or above the window is far
-    // to the right or below.
-    return ce::POINT{ce::LOWORD(static_cast<std::uintptr_t>(lParam)), ce::HIWORD(static_cast<std::uintptr_t>(lParam))};
-}
-
-ce::POINT screen_point(const Entry& entry, ce::LPARAM lParam) {
-    ce::POINT p = client_point(lParam);
-    return ce::POINT{entry.rect.left + p.x, entry.rect.top + p.y};
-}
-
 // The companion claims a touch on the task bar's right end when it runs and
 // the named registry number is not 0: it gets WM_ENGINE_EVENT and true comes back.
 bool companion_claims(const char16_t* valueName, ce::WPARAM kind) {
@@ -55,7 +44,7 @@ ce::LRESULT on_bar_press(const Entry& entry, ce::HWND hwnd, ce::UINT msg, ce::WP
     EngineState& s = g_engine;
     ce::SHRGINFO info;
     info.hwndClient = hwnd;
-    info.ptDown = client_point(lParam);
+    info.ptDown = ClientPoint(lParam);
     info.dwFlags = ce::SHRG_RETURNCMD;
     if (ce::SHRecognizeGesture(&info) != kHoldAnswer) return consume_or_pass(entry, hwnd, msg, wParam, lParam);
     // The recogniser swallows a hold's release, so the press it counted
@@ -79,10 +68,10 @@ ce::LRESULT on_button_down(const Entry& entry, ce::HWND hwnd, ce::UINT msg, ce::
     if (!s.taskSwitchDisabled) {
         if (s.barsOnly && !(traits & kTraitBar)) return PassOn(entry, hwnd, msg, wParam, lParam);
         if (traits & kTraitMenuBar) ++s.barTapCount;
-        ce::POINT p = screen_point(entry, lParam);
+        ce::POINT p = ScreenPoint(entry, lParam);
         s.strokeStartX = p.x;
         s.strokeStartY = p.y;
-        s.strokeDownClientX = ce::LOWORD(static_cast<std::uintptr_t>(lParam));
+        s.strokeDownClientX = static_cast<unsigned short>(ClientPoint(lParam).x);
         s.launchParameter = p.y;
         s.strokeWindow = hwnd;
     }
@@ -98,13 +87,13 @@ ce::LRESULT on_bar_tap(const Entry& entry, ce::HWND hwnd, ce::UINT msg, ce::WPAR
         s.barTapCount = 0;
         return consume_or_pass(entry, hwnd, msg, wParam, lParam);
     }
-    ce::POINT up = client_point(lParam);
+    ce::POINT up = ClientPoint(lParam);
     if ((entry.slot.traits & kTraitTaskBar) && InRightSquare(entry.rect, up.x) && companion_claims(u"Tab", 1)) {
         s.barTapCount = 0;
         return consume_or_pass(entry, hwnd, msg, wParam, lParam);
     }
     if (s.taskSwitchDisabled) return PassOn(entry, hwnd, msg, wParam, lParam);
-    ce::POINT p = screen_point(entry, lParam);
+    ce::POINT p = ScreenPoint(entry, lParam);
     auto pack = [&](int x, int y) {
         return ce::MAKELPARAM(static_cast<ce::WORD>(x - entry.rect.left), static_cast<ce::WORD>(y - entry.rect.top));
     };
@@ -119,7 +108,7 @@ ce::LRESULT on_button_up(const Entry& entry, ce::HWND hwnd, ce::UINT msg, ce::WP
     unsigned traits = entry.slot.traits;
     if (hwnd != s.strokeWindow) return PassOn(entry, hwnd, msg, wParam, lParam);
     if (s.barsOnly && !(traits & kTraitBar)) return PassOn(entry, hwnd, msg, wParam, lParam);
-    ce::POINT p = screen_point(entry, lParam);
+    ce::POINT p = ScreenPoint(entry, lParam);
     Stroke stroke = ClassifyStroke(s.strokeStartX, s.strokeStartY, p.x, p.y);
     if (stroke == Stroke::Tap) {
         if (traits & kTraitMenuBar) return on_bar_tap(entry, hwnd, msg, wParam, lParam);

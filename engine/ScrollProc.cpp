@@ -24,13 +24,6 @@ constexpr ce::UINT kSelectedFocused = ce::LVIS_SELECTED | ce::LVIS_FOCUSED;
 constexpr ce::UINT kEmptyBox = 0x1000;   // state image 1
 constexpr ce::UINT kTickedBox = 0x2000;  // state image 2
 
-ce::POINT screen_point(const Entry& entry, ce::LPARAM lParam) {
-    // Both halves are unsigned: a point left of or above the window is far
-    // to the right or below.
-    return ce::POINT{entry.rect.left + ce::LOWORD(static_cast<std::uintptr_t>(lParam)),
-                     entry.rect.top + ce::HIWORD(static_cast<std::uintptr_t>(lParam))};
-}
-
 void set_item_state(ce::HWND list, int item, ce::UINT state, ce::UINT mask) {
     ce::LVITEM lvi;
     lvi.state = state;
@@ -44,7 +37,7 @@ void set_item_state(ce::HWND list, int item, ce::UINT state, ce::UINT mask) {
 // no item is left to the list (item -1 would mean every item).
 void emulate_list_tap(ce::HWND list, ce::LPARAM lParam) {
     ce::LVHITTESTINFO hit;
-    hit.pt = ce::POINT{ce::LOWORD(static_cast<std::uintptr_t>(lParam)), ce::HIWORD(static_cast<std::uintptr_t>(lParam))};
+    hit.pt = ClientPoint(lParam);
     ce::SendMessage(list, ce::LVM_HITTEST, 0, reinterpret_cast<ce::LPARAM>(&hit));
     if (hit.iItem < 0) return;
     ce::NMITEMACTIVATE nm;
@@ -85,7 +78,7 @@ void select_held_item(const Entry& entry, ce::HWND list, const ce::NMRGINFO& hol
 ce::LRESULT on_button_down(const Entry& entry, ce::HWND hwnd, ce::UINT msg, ce::WPARAM wParam, ce::LPARAM lParam) {
     EngineState& s = g_engine;
     ce::DWORD now = ce::GetTickCount();
-    ce::POINT p = screen_point(entry, lParam);
+    ce::POINT p = ScreenPoint(entry, lParam);
     s.lastEventTick = now;
     s.anchorX = p.x;
     s.anchorY = p.y;
@@ -105,7 +98,7 @@ ce::LRESULT on_button_down(const Entry& entry, ce::HWND hwnd, ce::UINT msg, ce::
         // 1000 to the list itself, a tap reaches it through the tap emulation.
         ce::SHRGINFO info;
         info.hwndClient = hwnd;
-        info.ptDown = ce::POINT{ce::LOWORD(static_cast<std::uintptr_t>(lParam)), ce::HIWORD(static_cast<std::uintptr_t>(lParam))};
+        info.ptDown = ClientPoint(lParam);
         info.dwFlags = ce::SHRG_LONGDELAY;
         ce::SHRecognizeGesture(&info);
         return 0;
@@ -132,7 +125,7 @@ bool step_with_finger(ce::HWND hwnd, Axis axis, bool towards, bool* at_end) {
 
 ce::LRESULT on_move(const Entry& entry, ce::HWND hwnd, ce::UINT msg, ce::WPARAM wParam, ce::LPARAM lParam) {
     EngineState& s = g_engine;
-    ce::POINT p = screen_point(entry, lParam);
+    ce::POINT p = ScreenPoint(entry, lParam);
     ce::DWORD now = ce::GetTickCount();
     if (now - s.lastEventTick > kPauseLimitMs) {
         // After a rest the finger starts afresh here, and the touch is no tap.
@@ -162,7 +155,7 @@ ce::LRESULT on_move(const Entry& entry, ce::HWND hwnd, ce::UINT msg, ce::WPARAM 
 
 ce::LRESULT on_button_up(const Entry& entry, ce::HWND hwnd, ce::UINT msg, ce::WPARAM wParam, ce::LPARAM lParam) {
     EngineState& s = g_engine;
-    ce::POINT p = screen_point(entry, lParam);
+    ce::POINT p = ScreenPoint(entry, lParam);
     int dx = p.x - s.anchorX, dy = p.y - s.anchorY;
     if (std::abs(dx) < kTapRadiusPx && std::abs(dy) < kTapRadiusPx) {
         if (s.tapCandidate && (entry.slot.traits & kTraitListView)) emulate_list_tap(hwnd, lParam);

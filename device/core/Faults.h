@@ -45,6 +45,12 @@ constexpr DWORD kStackOverflowExitCode = 0xC00000FD;
 // gets the log line and the call is skipped.
 bool overflows_on_call(Device& dev, DeviceThread* self, HWND hwnd);
 
+// Both checks of a dispatched, sent or timer call into a window procedure:
+// true when the call must not run.
+inline bool refuses_call(Device& dev, DeviceThread* self, const void* code, HWND hwnd) {
+    return faults_on_call(dev, self, code, hwnd) || overflows_on_call(dev, self, hwnd);
+}
+
 // Counts a window procedure running on the calling thread's stack while it
 // lives. Only the thread itself reads or writes its count.
 class ProcNesting {

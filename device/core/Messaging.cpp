@@ -93,8 +93,7 @@ bool serve_one_sent(Device& dev, Lock& lk, DeviceThread* self) {
         return true;
     }
     ce::WNDPROC proc = w->proc;
-    if (faults_on_call(dev, self, reinterpret_cast<const void*>(proc), sm->hwnd) ||
-        overflows_on_call(dev, self, sm->hwnd)) {
+    if (refuses_call(dev, self, reinterpret_cast<const void*>(proc), sm->hwnd)) {
         reply(dev, sm, 0);
         dev.check_abort(self);  // a program that faulted ends here
         return true;
@@ -229,8 +228,7 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (w == nullptr) return 0;
     if (w->thread == self) {
         WNDPROC proc = w->proc;
-        if (faults_on_call(dev, self, reinterpret_cast<const void*>(proc), hwnd) ||
-            overflows_on_call(dev, self, hwnd)) {
+        if (refuses_call(dev, self, reinterpret_cast<const void*>(proc), hwnd)) {
             dev.check_abort(self);
             return 0;
         }
@@ -402,8 +400,7 @@ LRESULT DispatchMessage(const MSG* msg) {
         auto timer_proc = reinterpret_cast<TIMERPROC>(msg->lParam);
         {
             Lock lk(dev.mu);
-            if (faults_on_call(dev, self, reinterpret_cast<const void*>(timer_proc), msg->hwnd) ||
-                overflows_on_call(dev, self, msg->hwnd)) {
+            if (refuses_call(dev, self, reinterpret_cast<const void*>(timer_proc), msg->hwnd)) {
                 dev.check_abort(self);
                 return 0;
             }
@@ -419,8 +416,7 @@ LRESULT DispatchMessage(const MSG* msg) {
         Window* w = dev.window_or_error(msg->hwnd, self);
         if (w == nullptr || w->thread != self) return 0;
         proc = w->proc;
-        if (faults_on_call(dev, self, reinterpret_cast<const void*>(proc), msg->hwnd) ||
-            overflows_on_call(dev, self, msg->hwnd)) {
+        if (refuses_call(dev, self, reinterpret_cast<const void*>(proc), msg->hwnd)) {
             dev.check_abort(self);
             return 0;
         }

@@ -12,9 +12,8 @@ using namespace ce;
 
 class ScrollTest : public ControlsTest {
 protected:
-    HWND make_list(int items) {
-        HWND lv = create(WC_LISTVIEW, LVS_REPORT | LVS_NOCOLUMNHEADER, RECT{0, 0, 200, 200});
-        for (int i = 0; i < items; ++i) {
+    static void add_rows(HWND lv, int count) {
+        for (int i = 0; i < count; ++i) {
             std::u16string text = u"Row";
             LVITEM item;
             item.mask = LVIF_TEXT;
@@ -22,6 +21,10 @@ protected:
             item.pszText = text.data();
             SendMessage(lv, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&item));
         }
+    }
+    HWND make_list(int items) {
+        HWND lv = create(WC_LISTVIEW, LVS_REPORT | LVS_NOCOLUMNHEADER, RECT{0, 0, 200, 200});
+        add_rows(lv, items);
         settle();
         return lv;
     }
@@ -146,14 +149,7 @@ protected:
             column.cx = 150;
             SendMessage(lv, LVM_INSERTCOLUMN, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&column));
         }
-        for (int i = 0; i < 40; ++i) {
-            std::u16string text = u"Row";
-            LVITEM item;
-            item.mask = LVIF_TEXT;
-            item.iItem = i;
-            item.pszText = text.data();
-            SendMessage(lv, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&item));
-        }
+        add_rows(lv, 40);
         settle();
         return lv;
     }
