@@ -30,7 +30,9 @@ TEST(HandleSpaces, NoTwoKindsOfHandleShareARange) {
         SCOPED_TRACE(spaces[i].kind);
         EXPECT_LT(spaces[i].begin, spaces[i].end);
         EXPECT_GT(spaces[i].step, 0u);
-        if (i + 1 < spaces.size()) EXPECT_LE(spaces[i].end, spaces[i + 1].begin) << spaces[i + 1].kind;
+        if (i + 1 < spaces.size()) {
+            EXPECT_LE(spaces[i].end, spaces[i + 1].begin) << spaces[i + 1].kind;
+        }
         // Nothing is handed out at the handles the platform fixes.
         for (std::uintptr_t fixed : {reinterpret_cast<std::uintptr_t>(HKEY_CURRENT_USER),
                                      reinterpret_cast<std::uintptr_t>(HKEY_LOCAL_MACHINE), std::uintptr_t(0),
