@@ -11,6 +11,7 @@
 #include "device/controls/Painting.h"
 #include "device/controls/ScrollBars.h"
 #include "device/controls/Static.h"
+#include "device/controls/TabControl.h"
 #include "device/controls/TreeView.h"
 #include "device/core/Services.h"
 
@@ -32,6 +33,7 @@ constexpr ControlClass kClasses[] = {
     {u"button", control_proc<Button>},
     {u"static", control_proc<Static>},
     {u"edit", control_proc<Edit>},
+    {u"SysTabControl32", control_proc<TabControl>},
 };
 
 // Runs on the driver thread, which belongs to no process: the classes are

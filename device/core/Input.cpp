@@ -65,6 +65,17 @@ void inject_key(ce::UINT vk) {
     if (w->thread->wait == Wait::Queue) dev.wake(w->thread);
 }
 
+void inject_char(char16_t c) {
+    Device& dev = Device::get();
+    require_self();
+    Lock lk(dev.mu);
+    Window* w = dev.focus != nullptr ? dev.focus : dev.active;
+    if (w == nullptr) return;
+    w->thread->input.push_back(
+        ce::MSG{w->handle, ce::WM_CHAR, c, 1, static_cast<DWORD>(dev.now_ms()), dev.last_touch});
+    if (w->thread->wait == Wait::Queue) dev.wake(w->thread);
+}
+
 }  // namespace device
 
 namespace device {

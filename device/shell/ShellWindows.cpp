@@ -1,9 +1,11 @@
 #include "device/controls/Painting.h"
 #include "device/shell/ShellWindows.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "device/core/Programs.h"
 #include "device/core/Services.h"
@@ -191,10 +193,53 @@ LRESULT sip_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
-struct MenuBarKeys {
-    std::u16string left_text, right_text;
-    UINT left_command = 0, right_command = 0;
+struct MenuItem {
+    UINT flags = 0;
+    UINT command = 0;
+    std::u16string text;
 };
+
+struct SoftKey {
+    std::u16string text;
+    UINT command = 0;
+    std::vector<MenuItem> items;  // a key with items opens them as a menu
+};
+
+struct MenuBarKeys {
+    SoftKey left, right;
+};
+
+// A text of a menu bar resource: its own, or a string resource of the module.
+std::u16string resource_text(HINSTANCE module, LPCWSTR text, UINT text_id) {
+    if (text != nullptr) return text;
+    if (text_id == 0) return u"";
+    char16_t buffer[256];
+    int n = LoadString(module, text_id, buffer, 256);
+    return std::u16string(buffer, static_cast<std::size_t>(std::max(n, 0)));
+}
+
+SoftKey soft_key_of(HINSTANCE module, const SOFTKEY_TEMPLATE& t) {
+    SoftKey key{resource_text(module, t.text, t.textId), t.command, {}};
+    for (UINT i = 0; t.items != nullptr && i < t.itemCount; ++i)
+        key.items.push_back(MenuItem{t.items[i].flags, t.items[i].command,
+                                     resource_text(module, t.items[i].text, t.items[i].textId)});
+    return key;
+}
+
+// A key's menu opens upwards from the bar, at the key's outer edge; the
+// chosen item's command goes to the bar's owner like a key's own command.
+void open_key_menu(HWND bar, const SoftKey& key, bool left) {
+    HMENU menu = CreatePopupMenu();
+    for (const MenuItem& item : key.items)
+        AppendMenu(menu, item.flags, item.command, (item.flags & MF_SEPARATOR) ? nullptr : item.text.c_str());
+    RECT r;
+    GetWindowRect(bar, &r);
+    UINT flags = TPM_BOTTOMALIGN | TPM_RETURNCMD | (left ? TPM_LEFTALIGN : TPM_RIGHTALIGN);
+    auto chosen = static_cast<UINT>(TrackPopupMenu(menu, flags, left ? r.left : r.right, r.top, 0, bar, nullptr));
+    DestroyMenu(menu);
+    if (chosen != 0 && IsWindow(bar))
+        PostMessage(GetWindow(bar, GW_OWNER), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(chosen), 0), 0);
+}
 
 // The soft keys of every menu bar. A bar whose program ended without
 // destroying it leaves its entry behind until the next boot; handles are
@@ -230,13 +275,22 @@ LRESULT menubar_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
             if (!keys_of(hwnd, &keys) || y < 0 || y >= r.bottom || x < 0 || x >= r.right) return 0;
             int sip = 13 * screen_scale();
-            UINT command = 0;
-            if (x < r.right / 2 - sip) command = keys.left_command;
-            else if (x >= r.right / 2 + sip) command = keys.right_command;
-            if (command != 0)
-                PostMessage(GetWindow(hwnd, GW_OWNER), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(command), 0), 0);
+            const SoftKey* key = nullptr;
+            if (x < r.right / 2 - sip) key = &keys.left;
+            else if (x >= r.right / 2 + sip) key = &keys.right;
+            if (key == nullptr || key->text.empty()) return 0;
+            if (key->command == 0 && !key->items.empty()) open_key_menu(hwnd, *key, key == &keys.left);
+            else if (key->command != 0)
+                PostMessage(GetWindow(hwnd, GW_OWNER), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(key->command), 0), 0);
             return 0;
         }
+        case WM_SETTINGCHANGE:
+            // The bar keeps to the bottom of the turned screen.
+            if (wParam == SETTINGCHANGE_RESET) {
+                int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN), bar = shell_bar_height();
+                MoveWindow(hwnd, 0, h - bar, w, bar, TRUE);
+            }
+            return 0;
         case WM_PAINT: {
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(hwnd, &ps);
@@ -247,8 +301,8 @@ LRESULT menubar_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             MenuBarKeys keys;
             if (keys_of(hwnd, &keys)) {
                 int sip = 13 * screen_scale();
-                draw_text(dc, keys.left_text, RECT{0, 0, r.right / 2 - sip, r.bottom}, DT_CENTER, RGB(0, 0, 0), true);
-                draw_text(dc, keys.right_text, RECT{r.right / 2 + sip, 0, r.right, r.bottom}, DT_CENTER, RGB(0, 0, 0), true);
+                draw_text(dc, keys.left.text, RECT{0, 0, r.right / 2 - sip, r.bottom}, DT_CENTER, RGB(0, 0, 0), true);
+                draw_text(dc, keys.right.text, RECT{r.right / 2 + sip, 0, r.right, r.bottom}, DT_CENTER, RGB(0, 0, 0), true);
             }
             EndPaint(hwnd, &ps);
             return 0;
@@ -328,10 +382,8 @@ BOOL SHCreateMenuBar(SHMENUBARINFO* info) {
             SetLastError(ERROR_FILE_NOT_FOUND);
             return FALSE;
         }
-        keys.left_text = tmpl->left.text != nullptr ? tmpl->left.text : u"";
-        keys.left_command = tmpl->left.command;
-        keys.right_text = tmpl->right.text != nullptr ? tmpl->right.text : u"";
-        keys.right_command = tmpl->right.command;
+        keys.left = soft_key_of(info->hInstRes, tmpl->left);
+        keys.right = soft_key_of(info->hInstRes, tmpl->right);
     }
     int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN), bar = shell_bar_height();
     DWORD style = (info->dwFlags & SHCMBF_HIDDEN) ? 0 : WS_VISIBLE;
