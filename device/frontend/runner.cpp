@@ -8,6 +8,8 @@
 #include "device/core/Input.h"
 #include "device/core/Programs.h"
 #include "device/core/WindowManager.h"
+#include "device/controls/ComboPopup.h"
+#include "device/frontend/DialogCommands.h"
 #include "device/gdi/Compositor.h"
 #include "device/installer/Installer.h"
 #include "device/shell/PopupMenu.h"
@@ -120,6 +122,14 @@ private:
 
     void execute(const Command& cmd) {
         const std::string verb = cmd.verb();
+        // Dialogs and property sheets: controls by identifier, tabs, typed text.
+        DialogCommandContext dialogs{[this](const Command& c, const std::string& e, const std::string& f) { fail(c, e, f); },
+                                     [this](long long x, long long y) {
+                                         touch(device::Touch::Down, x, y);
+                                         touch(device::Touch::Up, x, y);
+                                     },
+                                     [this] { settle(); }};
+        if (run_dialog_command(cmd, dialogs)) return;
         if (verb == "launch") {
             std::u16string path = ce::AnsiToWide(cmd.words[1].text);
             std::u16string args = cmd.words.size() > 2 ? ce::AnsiToWide(cmd.words[2].text) : u"";
@@ -231,12 +241,12 @@ private:
 
     void choose(const Command& cmd) {
         std::vector<device::OpenMenuItem> items;
-        if (!device::open_menu_items(&items)) {
+        if (!device::open_menu_items(&items) && !device::open_drop_down_items(&items)) {
             fail(cmd, "an open menu", "no menu is open");
             return;
         }
         for (const device::OpenMenuItem& item : items) {
-            if (device::narrow(item.text) != cmd.words[1].text || item.text == u"-") continue;
+            if (device::narrow(item.text) != cmd.words[1].text || item.text == u"-" || item.rect.right <= item.rect.left) continue;
             long long x = (item.rect.left + item.rect.right) / 2, y = (item.rect.top + item.rect.bottom) / 2;
             touch(device::Touch::Down, x, y);
             touch(device::Touch::Up, x, y);

@@ -17,7 +17,8 @@ bool split_line(std::string_view line, std::vector<Word>& words, std::string& er
             ++i;
             continue;
         }
-        if (c == '#') break;
+        // A '#' starts a comment, unless a digit follows it: "#1025" names a control.
+        if (c == '#' && !(i + 1 < line.size() && line[i + 1] >= '0' && line[i + 1] <= '9')) break;
         Word w;
         if (c == '"') {
             w.quoted = true;
@@ -122,6 +123,22 @@ bool ints(const Args& a, std::size_t from, std::size_t count) {
     return true;
 }
 
+// A control identifier: '#' and a decimal number, unquoted.
+bool is_control_id(const Word& w) {
+    if (w.quoted || w.text.size() < 2 || w.text[0] != '#') return false;
+    for (std::size_t i = 1; i < w.text.size(); ++i)
+        if (w.text[i] < '0' || w.text[i] > '9') return false;
+    return true;
+}
+
+// Identifiers travel in the low half of WM_COMMAND's wParam.
+std::string control_id_range(const Word& w) {
+    long long v = 0;
+    if (!to_int(w.text.substr(1), v) || v > 65535)
+        return w.text + " is out of range: a control identifier is from #0 to #65535";
+    return "";
+}
+
 // An optional package name: a plain word naming a package of the build.
 bool package_args(const Args& a) {
     if (a.empty()) return true;
@@ -179,7 +196,13 @@ const std::vector<Rule>& rules() {
              return first_of({need(a.size() == 2 && ints(a, 0, 2), "up X Y"), within(a, 0, 2, kCoordinate)});
          }},
         {"tap", [](const Args& a) {
-             return first_of({need(a.size() == 2 && ints(a, 0, 2), "tap X Y"), within(a, 0, 2, kCoordinate)});
+             if (!a.empty() && is_control_id(a[0])) {
+                 bool ok = a.size() == 1 || (a.size() == 2 && a[1].quoted) ||
+                           (a.size() == 3 && a[1].quoted && !a[2].quoted && a[2].text == "box");
+                 return first_of({need(ok, "tap #ID [\"ITEM\" [box]]"), control_id_range(a[0])});
+             }
+             return first_of({need(a.size() == 2 && ints(a, 0, 2), "tap X Y | tap #ID [\"ITEM\" [box]]"),
+                              within(a, 0, 2, kCoordinate)});
          }},
         {"hold", [](const Args& a) {
              return first_of({need(a.size() == 3 && ints(a, 0, 3), "hold X Y MS"), within(a, 0, 2, kCoordinate),
@@ -199,6 +222,25 @@ const std::vector<Rule>& rules() {
          }},
         {"choose", [](const Args& a) { return need(a.size() == 1 && a[0].quoted, "choose \"TEXT\""); }},
         {"rotate", [](const Args& a) { return need(a.empty(), "rotate"); }},
+        {"type", [](const Args& a) { return need(a.size() == 1 && a[0].quoted, "type \"TEXT\""); }},
+        {"tab", [](const Args& a) { return need(a.size() == 1 && a[0].quoted, "tab \"TITLE\""); }},
+        {"expect text", [](const Args& a) {
+             bool ok = a.size() == 2 && is_control_id(a[0]) && a[1].quoted;
+             return first_of({need(ok, "expect text #ID \"TEXT\""), ok ? control_id_range(a[0]) : ""});
+         }},
+        {"expect items", [](const Args& a) {
+             bool ok = !a.empty() && is_control_id(a[0]);
+             for (std::size_t i = 1; ok && i < a.size(); ++i) ok = a[i].quoted;
+             return first_of({need(ok, "expect items #ID \"A\" ..."), ok ? control_id_range(a[0]) : ""});
+         }},
+        {"expect state", [](const Args& a) {
+             static const char* states[] = {"checked", "unchecked", "enabled", "disabled"};
+             bool ok = a.size() == 2 && is_control_id(a[0]) && !a[1].quoted;
+             bool known = false;
+             for (const char* st : states) known = known || (ok && a[1].text == st);
+             return first_of({need(ok && known, "expect state #ID checked|unchecked|enabled|disabled"),
+                              ok ? control_id_range(a[0]) : ""});
+         }},
         {"shot", [](const Args& a) {
              bool ok = a.size() == 1 && !a[0].text.empty() &&
                        a[0].text.find_first_of("/\\") == std::string::npos && a[0].text != "." &&
@@ -287,6 +329,12 @@ void join_path_words(const std::string& verb, std::vector<Word>& words) {
 }
 
 }  // namespace
+
+long long control_id(const Word& word) {
+    long long v = -1;
+    if (!is_control_id(word) || !to_int(word.text.substr(1), v)) return -1;
+    return v;
+}
 
 std::string Command::verb() const {
     if (words[0].text == "expect" && words.size() > 1) return "expect " + words[1].text;
