@@ -80,6 +80,8 @@ TEST(ScenarioParser, RefusesBadLinesNamingFileAndLine) {
         {"install \"Zemrick\"", "usage: install [PACKAGE]"},
         {"uninstall a/b", "usage: uninstall [PACKAGE]"},
         {"expect proc SysListView32 Zemrick.exe unloaded", "usage: expect proc"},
+        {"expect message \"Zemrick\"", "usage: expect message"},
+        {"expect message Zemrick \"text\"", "usage: expect message"},
         {"\"quoted\" command", "a line starts with a command"},
         {"tap #1025 item", "usage: tap #ID [\"ITEM\" [box]]"},
         {"tap #1025 \"Notes\" tick", "usage: tap #ID"},
@@ -174,6 +176,7 @@ TEST(ScenarioParser, AcceptsEveryCommandOfTheLanguage) {
         "tab \"Alt-Tab\"", "expect text #1023 \"Right handed\"", "expect items #1024",
         "expect items #1023 \"Left handed\" \"Right handed\"", "expect state #1022 checked",
         "expect state #1026 disabled",
+        "expect message \"Zemrick\" \"Two\\nlines\"", "expect message absent",
     };
     for (const char* line : lines) {
         auto script = scenario::parse(line, "all.scn");
