@@ -3,10 +3,11 @@
 #include <string>
 
 #include "options/appearance/SkinIndex.h"
+#include "options/lists/HiddenPage.h"
+#include "options/lists/ProtectPage.h"
 #include "options/shell/ConfigFile.h"
 #include "options/shell/EngineControl.h"
 #include "options/shell/GeneralPage.h"
-#include "options/shell/PlaceholderPage.h"
 #include "resources/options/OptionsResourceIds.h"
 
 namespace zemrick {
@@ -25,8 +26,8 @@ bool COptionsFrame::OnCreate(const ce::CREATESTRUCT& cs) {
 
     // The frame owns the pages while the sheet is open; the sheet refers to them.
     auto general = std::make_unique<CGeneralPage>();
-    auto touch = std::make_unique<CPlaceholderPage>(kDialogTouch, u"Touch");
-    auto altTab = std::make_unique<CPlaceholderPage>(kDialogAltTab, u"Alt-Tab");
+    auto touch = std::make_unique<CProtectPage>();
+    auto altTab = std::make_unique<CHiddenPage>();
     sheet_ = std::make_unique<CxPropertySheet>(u"Options", this, 0);
     sheet_->AddPage(general.get());
     sheet_->AddPage(touch.get());

@@ -8,6 +8,9 @@ constexpr unsigned kDialogGeneral = 129;
 constexpr unsigned kDialogTouch = 130;
 constexpr unsigned kDialogAbout = 133;
 constexpr unsigned kDialogAltTab = 140;
+constexpr unsigned kDialogFileBrowse = 142;
+constexpr unsigned kDialogHideTitle = 144;
+constexpr unsigned kDialogInstalledApps = 145;
 
 // Menu bars.
 constexpr unsigned kMenuBarSheet = 132;
@@ -50,5 +53,11 @@ constexpr unsigned kIdRemoveAll = 1027;
 constexpr unsigned kIdFirstChoice = 1022;
 constexpr unsigned kIdSecondChoice = 1023;
 constexpr unsigned kIdListLabel = 1032;
+
+// File browser (dialog 142), hide-title dialog (144), installed-programs picker (145).
+constexpr unsigned kIdFileTree = 1026;
+constexpr unsigned kIdHideTitleEdit = 1027;
+constexpr unsigned kIdHideTitlePrompt = 1028;
+constexpr unsigned kIdInstalledList = 1031;
 
 }  // namespace zemrick

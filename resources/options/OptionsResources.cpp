@@ -54,6 +54,28 @@ const DLGITEM_TEMPLATE kAltTabItems[] = {
 };
 const DLG_TEMPLATE kAltTab = {kPageStyle, 0, 0, 0, 160, 150, u"Alt-Tab", 8, u"Tahoma", kAltTabItems, 7};
 
+// The pickers and the hide-title dialog are full-screen dialogs under the
+// skinned band; they lay their controls out themselves.
+constexpr DWORD kPicker = WS_POPUP | WS_VISIBLE | DS_SETFONT;
+const DLGITEM_TEMPLATE kFileBrowseItems[] = {
+    {u"SysTreeView32", u"", kIdFileTree,
+     WS_VISIBLE | WS_TABSTOP | WS_BORDER | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS, 0, 1,
+     20, 158, 128},
+};
+const DLG_TEMPLATE kFileBrowse = {kPicker, 0, 0, 0, 160, 150, u"Dialog", 8, u"Tahoma", kFileBrowseItems, 1};
+
+const DLGITEM_TEMPLATE kHideTitleItems[] = {
+    {u"static", u"The title of the program you want to hide", kIdHideTitlePrompt, kLabel, 0, 4, 22, 152, 10},
+    {u"edit", u"", kIdHideTitleEdit, WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 0, 4, 36, 152, 12},
+};
+const DLG_TEMPLATE kHideTitle = {kPicker, 0, 0, 0, 160, 150, u"Dialog", 8, u"Tahoma", kHideTitleItems, 2};
+
+const DLGITEM_TEMPLATE kInstalledAppsItems[] = {
+    {u"SysListView32", u"", kIdInstalledList,
+     WS_VISIBLE | WS_TABSTOP | WS_BORDER | LVS_LIST | LVS_SINGLESEL | LVS_SHOWSELALWAYS, 0, 1, 20, 158, 128},
+};
+const DLG_TEMPLATE kInstalledApps = {kPicker, 0, 0, 0, 160, 150, u"Dialog", 8, u"Tahoma", kInstalledAppsItems, 1};
+
 // The About box lays its texts out itself; one line each.
 constexpr DWORD kLine = WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX;
 const DLGITEM_TEMPLATE kAboutItems[] = {
@@ -100,11 +122,14 @@ struct Tables {
     ICON_TEMPLATE large{32, 32, iconLarge.data()};
     ICON_TEMPLATE small{16, 16, iconSmall.data()};
     WORD hiResAware = 1;
-    std::array<RESOURCE_ENTRY, 13> entries{{
+    std::array<RESOURCE_ENTRY, 16> entries{{
         {RT_DIALOG, kDialogGeneral, &kGeneral, sizeof kGeneral},
         {RT_DIALOG, kDialogTouch, &kTouch, sizeof kTouch},
         {RT_DIALOG, kDialogAbout, &kAbout, sizeof kAbout},
         {RT_DIALOG, kDialogAltTab, &kAltTab, sizeof kAltTab},
+        {RT_DIALOG, kDialogFileBrowse, &kFileBrowse, sizeof kFileBrowse},
+        {RT_DIALOG, kDialogHideTitle, &kHideTitle, sizeof kHideTitle},
+        {RT_DIALOG, kDialogInstalledApps, &kInstalledApps, sizeof kInstalledApps},
         {RT_MENUBAR, kMenuBarSheet, &kSheetBar, sizeof kSheetBar},
         {RT_MENUBAR, kMenuBarAbout, &kAboutBar, sizeof kAboutBar},
         {RT_MENUBAR, kMenuBarOkCancel, &kOkCancelBar, sizeof kOkCancelBar},
