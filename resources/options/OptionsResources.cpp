@@ -46,7 +46,7 @@ const DLG_TEMPLATE kTouch = {kPageStyle, 0, 0, 0, 160, 150, u"Touch", 8, u"Tahom
 const DLGITEM_TEMPLATE kAltTabItems[] = {
     {u"static", u"Alt-Tab function will ignore these apps", kIdListLabel, kLabel, 0, 4, 22, 152, 10},
     {u"listbox", u"", kIdList, kList, 0, 4, 34, 152, 54},
-    {u"button", u"Add", kIdAdd, kButton, 0, 4, 92, 48, 14},
+    {u"button", u"Add", kIdAdd, kButton, 0, 4, 92, 42, 14},
     {u"button", u"Remove", kIdRemove, kButton, 0, 56, 92, 48, 14},
     {u"button", u"Remove All", kIdRemoveAll, kButton, 0, 108, 92, 48, 14},
     {u"button", u"Automatic switch programs", kIdFirstChoice, kRadio | WS_GROUP, 0, 4, 112, 152, 10},

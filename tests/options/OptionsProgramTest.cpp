@@ -10,6 +10,7 @@
 #include "device/core/Input.h"
 #include "device/core/Programs.h"
 #include "device/installer/Installer.h"
+#include "device/shell/MessageBox.h"
 #include "device/shell/PopupMenu.h"
 #include "options/OptionsTest.h"
 #include "platform/api/propsheet.h"
@@ -274,6 +275,77 @@ TEST_F(OptionsProgram, TheAboutBoxAtThreeScreenSizes) {
         EXPECT_EQ(GetForegroundWindow(), sheet_);
         EXPECT_FALSE(IsWindow(about));
         device::Device::shutdown();
+    }
+}
+
+// The hide-title dialog returns the title without white space at either
+// end; a title of white space only brings the two-line message and the
+// dialog stays for a correction (here: Cancel).
+TEST_F(OptionsProgram, TheHideTitleDialogTrimsOrRefuses) {
+    struct Case {
+        const char16_t* typed;
+        const char16_t* listed;  // null: refused
+    };
+    const Case cases[] = {
+        {u"  Inbox  ", u"Inbox"},     {u"\tMy  Mail\t", u"My  Mail"}, {u"\r\n\v\fX Y\f", u"X Y"},
+        {u"   ", nullptr},           {u"", nullptr},                 {u"\t\r\n\v\f", nullptr},
+    };
+    Boot(240, 320);
+    Open();
+    ShowTab(2);
+    HWND page = Page();
+    HWND list = GetDlgItem(page, 1024);
+    for (const Case& c : cases) {
+        const std::string what(c.typed, c.typed + std::char_traits<char16_t>::length(c.typed));
+        RECT add = ChildRect(page, 1025);
+        POINT centre{(add.left + add.right) / 2, (add.top + add.bottom) / 2};
+        ClientToScreen(page, &centre);
+        tap(centre);
+        HWND dialog = GetForegroundWindow();
+        ASSERT_NE(dialog, sheet_) << what;
+        SetWindowText(GetDlgItem(dialog, 1027), c.typed);
+        TapKey(dialog, true);
+        device::OpenMessageBox box;
+        if (c.listed != nullptr) {
+            EXPECT_FALSE(IsWindow(dialog)) << what;
+            EXPECT_FALSE(device::open_message_box(&box)) << what;
+            const auto selected = static_cast<int>(SendMessage(list, LB_GETCURSEL, 0, 0));
+            char16_t text[64] = {};
+            SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(text));
+            EXPECT_EQ(std::u16string(text), c.listed) << what;
+            continue;
+        }
+        ASSERT_TRUE(device::open_message_box(&box)) << what;
+        EXPECT_EQ(box.caption, u"Zemrick");
+        EXPECT_EQ(box.text, u"Empty title name is invalid.\nPlease enter another title.");
+        device::inject_key(VK_RETURN);
+        settle();
+        EXPECT_EQ(GetForegroundWindow(), dialog) << what;
+        TapKey(dialog, false);
+        EXPECT_FALSE(IsWindow(dialog)) << what;
+    }
+    EXPECT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), 3);
+}
+
+// Turning the screen lays the list pages out again in the sheet's new size:
+// the buttons keep 5 pixels from the right edge, the radio buttons span it.
+TEST_F(OptionsProgram, TurningTheScreenLaysTheListPagesOutAgain) {
+    Boot(240, 320);
+    Open();
+    for (int tab : {1, 2}) {
+        ShowTab(tab);
+        HWND page = Page();
+        EXPECT_EQ(ChildRect(page, 1027).right, 235) << tab;
+        EXPECT_EQ(ChildRect(page, 1023).right, 235) << tab;
+        const int listBottom = ChildRect(page, 1024).bottom;
+        device::rotate_screen();
+        settle();
+        EXPECT_EQ(ChildRect(page, 1027).right, 315) << tab;
+        EXPECT_EQ(ChildRect(page, 1023).right, 315) << tab;
+        EXPECT_EQ(ChildRect(page, 1024).bottom, listBottom - 80) << tab << ": 80 pixels less height";
+        EXPECT_EQ(ChildRect(page, 1022).top, ChildRect(page, 1024).bottom + 3) << tab;
+        device::rotate_screen();
+        settle();
     }
 }
 
