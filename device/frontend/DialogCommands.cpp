@@ -50,23 +50,18 @@ std::u16string window_text(ce::HWND hwnd) {
     return std::u16string(buffer, static_cast<std::size_t>(n > 0 ? n : 0));
 }
 
-std::u16string list_box_text(ce::HWND box, int index) {
-    ce::LRESULT n = ce::SendMessage(box, ce::LB_GETTEXTLEN, static_cast<ce::WPARAM>(index), 0);
+// An entry's text by the control's own pair of messages (its length, then the text).
+std::u16string entry_text(ce::HWND box, ce::UINT length_msg, ce::UINT text_msg, int index) {
+    ce::LRESULT n = ce::SendMessage(box, length_msg, static_cast<ce::WPARAM>(index), 0);
     if (n < 0) return u"";
     std::u16string text(static_cast<std::size_t>(n) + 1, u'\0');
-    n = ce::SendMessage(box, ce::LB_GETTEXT, static_cast<ce::WPARAM>(index), reinterpret_cast<ce::LPARAM>(text.data()));
+    n = ce::SendMessage(box, text_msg, static_cast<ce::WPARAM>(index), reinterpret_cast<ce::LPARAM>(text.data()));
     text.resize(static_cast<std::size_t>(n > 0 ? n : 0));
     return text;
 }
 
-std::u16string combo_text(ce::HWND box, int index) {
-    ce::LRESULT n = ce::SendMessage(box, ce::CB_GETLBTEXTLEN, static_cast<ce::WPARAM>(index), 0);
-    if (n < 0) return u"";
-    std::u16string text(static_cast<std::size_t>(n) + 1, u'\0');
-    n = ce::SendMessage(box, ce::CB_GETLBTEXT, static_cast<ce::WPARAM>(index), reinterpret_cast<ce::LPARAM>(text.data()));
-    text.resize(static_cast<std::size_t>(n > 0 ? n : 0));
-    return text;
-}
+std::u16string list_box_text(ce::HWND box, int index) { return entry_text(box, ce::LB_GETTEXTLEN, ce::LB_GETTEXT, index); }
+std::u16string combo_text(ce::HWND box, int index) { return entry_text(box, ce::CB_GETLBTEXTLEN, ce::CB_GETLBTEXT, index); }
 
 std::u16string list_view_text(ce::HWND view, int index) {
     char16_t buffer[512] = {};

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "options/appearance/Scale.h"
-#include "platform/classlib/Gdi.h"
+#include "options/appearance/SkinIndex.h"
 
 namespace zemrick {
 
@@ -14,6 +14,7 @@ constexpr int kIconDesignX = 17;
 constexpr int kFontDesignHeight = 13;
 constexpr ce::BYTE kClearType = 5;
 constexpr ce::BYTE kSwissDefaultPitch = 0x20;
+constexpr int kNormalWeight = 400;
 
 }  // namespace
 
@@ -80,6 +81,26 @@ void DrawBand(ce::HDC dc, const BandLayout& layout, CSkinImage& background, CSki
         ce::MoveToEx(dc, c.left, layout.ruleTop + i, nullptr);
         ce::LineTo(dc, c.right, layout.ruleTop + i);
     }
+}
+
+void PaintBuffered(ce::HWND hwnd, const std::function<void(ce::HDC dc, const ce::RECT& client)>& draw) {
+    classlib::PaintDc paint(hwnd);
+    ce::RECT client;
+    ce::GetClientRect(hwnd, &client);
+    classlib::MemoryDc offscreen(paint.Get());
+    classlib::Bitmap picture(ce::CreateCompatibleBitmap(paint.Get(), client.right, client.bottom));
+    classlib::SelectScope into(offscreen.Get(), picture.Get());
+    classlib::Brush white(ce::CreateSolidBrush(ce::RGB(255, 255, 255)));
+    ce::FillRect(offscreen.Get(), &client, white.Get());
+    draw(offscreen.Get(), client);
+    ce::BitBlt(paint.Get(), 0, 0, client.right, client.bottom, offscreen.Get(), 0, 0, ce::SRCCOPY);
+}
+
+void LoadBand(classlib::Font& font, CSkinImage& background, int backgroundNumber, CSkinImage& icon, int iconNumber) {
+    font.Reset(CreateSkinFont(kNormalWeight));
+    const std::u16string path = GetSkinPath(u"optionimages");
+    background.LoadFromPackage(path, backgroundNumber);
+    icon.LoadFromPackage(path, iconNumber);
 }
 
 ce::HFONT CreateSkinFont(int weight) {

@@ -4,8 +4,11 @@
 // checked without a screen.
 #pragma once
 
+#include <functional>
+
 #include "options/appearance/SkinImage.h"
 #include "platform/api/gdi.h"
+#include "platform/classlib/Gdi.h"
 
 namespace zemrick {
 
@@ -41,6 +44,15 @@ BandLayout ComputeBand(ce::RECT client, double s, int intScale, BandOwner owner,
 // Draws a band worked out by ComputeBand with these pictures.
 void DrawBand(ce::HDC dc, const BandLayout& layout, CSkinImage& background, CSkinImage& icon);
 BandPicture PictureOf(const CSkinImage& image);
+
+// Paints a window through one off-screen bitmap of its client size: filled
+// white, drawn by draw, then copied to the window in one transfer.
+void PaintBuffered(ce::HWND hwnd, const std::function<void(ce::HDC dc, const ce::RECT& client)>& draw);
+
+// A skinned window's set-up: the normal font, and the band's background and
+// icon from the image package the skin index names (a picture that fails to
+// load stays empty).
+void LoadBand(classlib::Font& font, CSkinImage& background, int backgroundNumber, CSkinImage& icon, int iconNumber);
 
 // The skinned windows' font: Tahoma, a cell height of 13 times the scale
 // truncated, the given weight, ClearType.

@@ -11,7 +11,6 @@ namespace zemrick {
 namespace {
 
 constexpr int kDialogIcon = 2;
-constexpr int kNormalWeight = 400;
 
 }  // namespace
 
@@ -63,11 +62,8 @@ void CSkinDialog::ChooseImageIds() {
 }
 
 void CSkinDialog::SetupSkin() {
-    font_.Reset(CreateSkinFont(kNormalWeight));
-    const std::u16string path = GetSkinPath(u"optionimages");
     ChooseImageIds();
-    background_.LoadFromPackage(path, backgroundNumber_);
-    icon_.LoadFromPackage(path, iconNumber_);
+    LoadBand(font_, background_, backgroundNumber_, icon_, iconNumber_);
 }
 
 void CSkinDialog::DrawHeader(ce::HDC dc) {
@@ -77,17 +73,9 @@ void CSkinDialog::DrawHeader(ce::HDC dc) {
 }
 
 void CSkinDialog::OnPaint() {
-    classlib::PaintDc paint(Handle());
-    const ce::RECT client = ClientRect();
-    classlib::MemoryDc offscreen(paint.Get());
-    classlib::Bitmap picture(ce::CreateCompatibleBitmap(paint.Get(), client.right, client.bottom));
-    {
-        classlib::SelectScope into(offscreen.Get(), picture.Get());
-        classlib::Brush white(ce::CreateSolidBrush(ce::RGB(255, 255, 255)));
-        ce::FillRect(offscreen.Get(), &client, white.Get());
-        if (showHeader_) DrawHeader(offscreen.Get());
-        ce::BitBlt(paint.Get(), 0, 0, client.right, client.bottom, offscreen.Get(), 0, 0, ce::SRCCOPY);
-    }
+    PaintBuffered(Handle(), [this](ce::HDC dc, const ce::RECT&) {
+        if (showHeader_) DrawHeader(dc);
+    });
 }
 
 void CSkinDialog::OnSettingChange(ce::WPARAM flag) {

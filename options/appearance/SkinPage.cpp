@@ -10,7 +10,6 @@ namespace zemrick {
 namespace {
 
 constexpr int kPageIcon = 3;
-constexpr int kNormalWeight = 400;
 
 }  // namespace
 
@@ -47,11 +46,8 @@ void CSkinPage::ChooseImageIds() {
 }
 
 void CSkinPage::SetupSkin() {
-    font_.Reset(CreateSkinFont(kNormalWeight));
-    const std::u16string path = GetSkinPath(u"optionimages");
     ChooseImageIds();
-    background_.LoadFromPackage(path, backgroundNumber_);
-    icon_.LoadFromPackage(path, iconNumber_);
+    LoadBand(font_, background_, backgroundNumber_, icon_, iconNumber_);
 }
 
 void CSkinPage::DrawHeader(ce::HDC dc) {
@@ -61,18 +57,10 @@ void CSkinPage::DrawHeader(ce::HDC dc) {
 }
 
 void CSkinPage::OnPaint() {
-    classlib::PaintDc paint(Handle());
-    const ce::RECT client = ClientRect();
-    classlib::MemoryDc offscreen(paint.Get());
-    classlib::Bitmap picture(ce::CreateCompatibleBitmap(paint.Get(), client.right, client.bottom));
-    {
-        classlib::SelectScope into(offscreen.Get(), picture.Get());
-        classlib::Brush white(ce::CreateSolidBrush(ce::RGB(255, 255, 255)));
-        ce::FillRect(offscreen.Get(), &client, white.Get());
-        DrawHeader(offscreen.Get());
-        DrawExtra(offscreen.Get());
-        ce::BitBlt(paint.Get(), 0, 0, client.right, client.bottom, offscreen.Get(), 0, 0, ce::SRCCOPY);
-    }
+    PaintBuffered(Handle(), [this](ce::HDC dc, const ce::RECT&) {
+        DrawHeader(dc);
+        DrawExtra(dc);
+    });
 }
 
 void CSkinPage::OnSettingChange(ce::WPARAM flag) {

@@ -111,31 +111,21 @@ void CAboutDlg::OnSettingChange(ce::WPARAM flag) {
 // separator, the logo above it at the left edge, the product picture in the
 // space above the web row.
 void CAboutDlg::OnPaint() {
-    classlib::PaintDc paint(Handle());
-    const ce::RECT client = ClientRect();
-    classlib::MemoryDc offscreen(paint.Get());
-    classlib::Bitmap picture(ce::CreateCompatibleBitmap(paint.Get(), client.right, client.bottom));
-    classlib::SelectScope into(offscreen.Get(), picture.Get());
-    ce::HDC dc = offscreen.Get();
-    classlib::Brush white(ce::CreateSolidBrush(ce::RGB(255, 255, 255)));
-    ce::FillRect(dc, &client, white.Get());
-    {
-        classlib::Pen black(ce::CreatePen(ce::PS_SOLID, 1, ce::RGB(0, 0, 0)));
-        classlib::SelectScope pen(dc, black.Get());
-        for (int i = 0; i < IntScale; ++i) {
-            ce::MoveToEx(dc, client.left, layout_.separator + i, nullptr);
-            ce::LineTo(dc, client.right, layout_.separator + i);
+    PaintBuffered(Handle(), [this](ce::HDC dc, const ce::RECT& client) {
+        {
+            classlib::Pen black(ce::CreatePen(ce::PS_SOLID, 1, ce::RGB(0, 0, 0)));
+            classlib::SelectScope pen(dc, black.Get());
+            for (int i = 0; i < IntScale; ++i) {
+                ce::MoveToEx(dc, client.left, layout_.separator + i, nullptr);
+                ce::LineTo(dc, client.right, layout_.separator + i);
+            }
         }
-    }
-    const std::u16string path = GetSkinPath(u"optionimages");
-    {
+        const std::u16string path = GetSkinPath(u"optionimages");
         CSkinImage logo;
         if (logo.LoadFromPackage(path, logoNumber_)) {
             logo.Draw(dc, 0, (layout_.separator - logo.Height()) / 2, true);
             logo.FreeBitmap();
         }
-    }
-    {
         CSkinImage product;
         if (product.LoadFromPackage(path, pictureNumber_)) {
             const int x = client.left + (client.right - client.left - product.Width()) / 2;
@@ -143,8 +133,7 @@ void CAboutDlg::OnPaint() {
             product.Draw(dc, x, y, true);
             product.FreeBitmap();
         }
-    }
-    ce::BitBlt(paint.Get(), 0, 0, client.right, client.bottom, dc, 0, 0, ce::SRCCOPY);
+    });
 }
 
 }  // namespace zemrick
