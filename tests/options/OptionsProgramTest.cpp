@@ -145,8 +145,9 @@ TEST_F(OptionsProgram, SaveRightAfterStartWritesTheGeneralPageOnly) {
          "APP\ta.exe\r\nhand\tRIGHT\r\nLOGFILE\t\\log.txt\r\nTOUCHTAB\tTASKANDMENU\r\nHIDDEN\tX\r\nFORWARD\tPivrane.exe\r\n"},
         {"left-handed, everywhere; new keys go to the end", "ONLY\tFALSE\r\nHAND\tLEFT\r\n", false,
          "ONLY\tFALSE\r\nHAND\tLEFT\r\nTOUCHTAB\tTASKANDMENU\r\n"},
-        {"the Touch and Alt-Tab pages store nothing yet", "APP\ta.exe\r\nTOUCHTAB\tALLBUTSCROLLING\r\n", true,
-         "APP\ta.exe\r\nTOUCHTAB\tALLBUTSCROLLING\r\nHAND\tRIGHT\r\n"},
+        {"the Touch and Alt-Tab pages, once shown, store too: their lists move to the end",
+         "APP\ta.exe\r\nTOUCHTAB\tALLBUTSCROLLING\r\n", true,
+         "TOUCHTAB\tALLBUTSCROLLING\r\nHAND\tRIGHT\r\nAPP\ta.exe\r\nONLY\tTRUE\r\nHIDDEN\tActiveSync\r\n"},
     };
     for (const Case& c : cases) {
         Boot(240, 320);
