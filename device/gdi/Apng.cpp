@@ -37,27 +37,43 @@ void chunk(std::vector<std::uint8_t>& out, const char type[5], const std::vector
 }
 
 // The rows of `area` as PNG scanlines (filter byte 0, then R G B per pixel),
-// compressed; pixels outside the picture are black.
+// compressed; pixels outside the picture are black. Row by row through one
+// small buffer: a screen-sized buffer would cost more to clear than to pack.
 std::vector<std::uint8_t> deflate_rows(const Surface& picture, const Rect& area) {
-    const std::size_t row_bytes = 1 + static_cast<std::size_t>(area.width()) * 3;
-    std::vector<std::uint8_t> raw(row_bytes * static_cast<std::size_t>(area.height()), 0);
+    z_stream z{};
+    if (deflateInit(&z, kDeflateLevel) != Z_OK) return {};
+    std::vector<std::uint8_t> row(1 + static_cast<std::size_t>(area.width()) * 3, 0);
+    std::vector<std::uint8_t> packed;
+    std::uint8_t out[16384];
     const Rect inside = area.intersect(picture.bounds());
-    for (int y = inside.top; y < inside.bottom; ++y) {
-        std::uint8_t* out = raw.data() + static_cast<std::size_t>(y - area.top) * row_bytes + 1 +
-                            static_cast<std::size_t>(inside.left - area.left) * 3;
-        const Color* in = picture.row(y);
-        for (int x = inside.left; x < inside.right; ++x) {
-            *out++ = red(in[x]);
-            *out++ = green(in[x]);
-            *out++ = blue(in[x]);
+    bool ok = true;
+    for (int y = area.top; y <= area.bottom && ok; ++y) {
+        const bool last = y == area.bottom;
+        if (!last) {
+            std::fill(row.begin() + 1, row.end(), 0);
+            if (y >= inside.top && y < inside.bottom) {
+                std::uint8_t* to = row.data() + 1 + static_cast<std::size_t>(inside.left - area.left) * 3;
+                const Color* from = picture.row(y);
+                for (int x = inside.left; x < inside.right; ++x) {
+                    *to++ = red(from[x]);
+                    *to++ = green(from[x]);
+                    *to++ = blue(from[x]);
+                }
+            }
         }
+        z.next_in = last ? nullptr : row.data();
+        z.avail_in = last ? 0 : static_cast<uInt>(row.size());
+        int result;
+        do {
+            z.next_out = out;
+            z.avail_out = sizeof out;
+            result = deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+            packed.insert(packed.end(), out, out + (sizeof out - z.avail_out));
+        } while (result == Z_OK && (z.avail_out == 0 || (last && result != Z_STREAM_END)));
+        ok = last ? result == Z_STREAM_END : (result == Z_OK || result == Z_BUF_ERROR);
     }
-    uLongf size = compressBound(static_cast<uLong>(raw.size()));
-    std::vector<std::uint8_t> packed(size);
-    if (compress2(packed.data(), &size, raw.data(), static_cast<uLong>(raw.size()), kDeflateLevel) != Z_OK)
-        return {};
-    packed.resize(size);
-    return packed;
+    deflateEnd(&z);
+    return ok ? packed : std::vector<std::uint8_t>{};
 }
 
 // The smallest rectangle holding every pixel that differs; empty when none does.
