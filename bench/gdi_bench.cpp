@@ -99,9 +99,8 @@ void BM_ComposeScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_ComposeScreen)->Unit(benchmark::kMicrosecond);
 
-// A screenshot of a real VGA screen (Contacts in front) written as PNG: the
-// composition and the file, with the file's size beside the time.
-void BM_Screenshot480x640(benchmark::State& state) {
+// A device with a VGA screen and Contacts in front.
+void boot_vga_with_contacts() {
     device::Config config;
     config.screen_width = 480;
     config.screen_height = 640;
@@ -110,6 +109,12 @@ void BM_Screenshot480x640(benchmark::State& state) {
     info.lpFile = u"\\Windows\\contacts.exe";
     ce::ShellExecuteEx(&info);
     ce::Sleep(500);
+}
+
+// A screenshot of a real VGA screen (Contacts in front) written as PNG: the
+// composition and the file, with the file's size beside the time.
+void BM_Screenshot480x640(benchmark::State& state) {
+    boot_vga_with_contacts();
     std::string path = std::filesystem::temp_directory_path() / ("zem-shot-" + std::to_string(::getpid()) + ".png");
     for (auto _ : state) device::write_screenshot(path);
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
@@ -133,14 +138,7 @@ ce::HWND child_of_class(ce::HWND parent, const std::u16string& cls) {
 // Arg 0: the list moved three lines, as in a flick (most of the screen
 // changes); arg 1: only the finger's trail moved.
 void BM_AnimatedFrame480x640(benchmark::State& state) {
-    device::Config config;
-    config.screen_width = 480;
-    config.screen_height = 640;
-    device::Device::boot(config);
-    ce::SHELLEXECUTEINFO info;
-    info.lpFile = u"\\Windows\\contacts.exe";
-    ce::ShellExecuteEx(&info);
-    ce::Sleep(500);
+    boot_vga_with_contacts();
     std::vector<Surface> frames = {device::compose_screen()};
     if (state.range(0) == 0) {
         ce::HWND list = child_of_class(ce::FindWindow(nullptr, u"Contacts"), u"SysListView32");
