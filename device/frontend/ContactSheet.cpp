@@ -107,8 +107,8 @@ gdi::Surface scaled_down(const gdi::Surface& picture, double scale) {
                     b += gdi::blue(row[sx]);
                 }
             }
-            out.row(y)[x] = gdi::rgb(static_cast<std::uint8_t>((r + n / 2) / n), static_cast<std::uint8_t>((g + n / 2) / n),
-                                     static_cast<std::uint8_t>((b + n / 2) / n));
+            const auto mean = [n](unsigned sum) { return static_cast<std::uint8_t>((sum + n / 2) / n); };
+            out.row(y)[x] = gdi::rgb(mean(r), mean(g), mean(b));
         }
     }
     return out;

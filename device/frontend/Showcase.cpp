@@ -110,7 +110,8 @@ std::string Showcase::stop(std::uint64_t now_ms) {
     done->writer.add(picture(done->trail), done->next_ms);
     const std::uint64_t end_ms = done->next_ms + (done->writer.frame_count() > frames ? kFrameMs : 0);
     const std::string file = done->name + ".png";
-    if (!done->writer.write(path_of(file), end_ms)) return "the moving picture could not be written to " + path_of(file);
+    if (!done->writer.write(path_of(file), end_ms))
+        return "the moving picture could not be written to " + path_of(file);
     current_step().recordings.push_back(file);
     emit_("recorded " + file + ": " + std::to_string(done->writer.frame_count()) + " frames over " +
           std::to_string(end_ms - done->start_ms) + " ms");

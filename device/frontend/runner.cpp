@@ -75,8 +75,8 @@ public:
             settle();
             showcase_.catch_up(device_now());
         }
-        if (std::string problem = showcase_.finish(std::filesystem::path(options_.file_name).filename().string(), failures_);
-            !problem.empty()) {
+        const std::string scenario_name = std::filesystem::path(options_.file_name).filename().string();
+        if (std::string problem = showcase_.finish(scenario_name, failures_); !problem.empty()) {
             ++failures_;
             emit_("FAILED " + options_.file_name + ": " + problem);
         }

@@ -147,7 +147,8 @@ std::pair<int, std::string> check_recordings(const std::vector<Command>& command
     for (const Command& cmd : commands) {
         const std::string verb = cmd.verb();
         if (verb == "record") {
-            if (open != nullptr) return {cmd.line, "a recording is already running (since line " + std::to_string(open->line) + ")"};
+            if (open != nullptr)
+                return {cmd.line, "a recording is already running (since line " + std::to_string(open->line) + ")"};
             open = &cmd;
             records.push_back(&cmd);
         } else if (verb == "stop") {
@@ -161,7 +162,8 @@ std::pair<int, std::string> check_recordings(const std::vector<Command>& command
     for (const Command* r : records)
         for (const Command* s : shots)
             if (r->words[1].text == s->words[1].text)
-                return {std::max(r->line, s->line), "a recording and a screenshot both named '" + r->words[1].text + "'"};
+                return {std::max(r->line, s->line),
+                        "a recording and a screenshot both named '" + r->words[1].text + "'"};
     return {0, ""};
 }
 
@@ -234,7 +236,9 @@ const std::vector<Rule>& rules() {
         {"choose", [](const Args& a) { return need(a.size() == 1 && a[0].quoted, "choose \"TEXT\""); }},
         {"rotate", [](const Args& a) { return need(a.empty(), "rotate"); }},
         {"shot", [](const Args& a) { return need(picture_args(a), "shot NAME [trail] (NAME: a plain file name)"); }},
-        {"record", [](const Args& a) { return need(picture_args(a), "record NAME [trail] (NAME: a plain file name)"); }},
+        {"record", [](const Args& a) {
+             return need(picture_args(a), "record NAME [trail] (NAME: a plain file name)");
+         }},
         {"stop", [](const Args& a) { return need(a.empty(), "stop"); }},
         {"step", [](const Args& a) { return need(a.size() == 1 && a[0].quoted, "step \"TEXT\""); }},
         {"windows", [](const Args& a) { return need(a.empty(), "windows"); }},

@@ -125,7 +125,8 @@ TEST(Showcase, RecordingLeavesTheRunAsItWasAndRepeatsExactly) {
     std::string filtered;
     std::istringstream lines(first.log);
     for (std::string line; std::getline(lines, line);)
-        if (line.find("record") == std::string::npos && line.find("> stop") == std::string::npos) filtered += line + "\n";
+        if (line.find("record") == std::string::npos && line.find("> stop") == std::string::npos)
+            filtered += line + "\n";
     EXPECT_EQ(filtered, plain.log);
     EXPECT_EQ(first.log, second.log);
     EXPECT_EQ(first.text("all.png"), second.text("all.png"));

@@ -67,7 +67,8 @@ inline Apng read_apng(const std::string& path) {
         const std::size_t row = 1 + static_cast<std::size_t>(r.width()) * 3;
         std::vector<unsigned char> raw;
         if (!inflate_all(data, raw, row * static_cast<std::size_t>(r.height()))) return false;
-        device::gdi::Surface canvas = a.frames.empty() ? device::gdi::Surface(a.width, a.height) : a.frames.back().canvas;
+        device::gdi::Surface canvas =
+            a.frames.empty() ? device::gdi::Surface(a.width, a.height) : a.frames.back().canvas;
         for (int y = 0; y < r.height(); ++y) {
             const unsigned char* p = raw.data() + static_cast<std::size_t>(y) * row;
             if (*p++ != 0) return false;  // the writer uses no row filter
@@ -84,7 +85,7 @@ inline Apng read_apng(const std::string& path) {
         if (b.size() - i < 12) return fail("a cut chunk");
         const std::uint32_t n = be32(&b[i]);
         if (b.size() - i - 12 < n) return fail("a cut chunk");
-        const std::string type(b.begin() + static_cast<std::ptrdiff_t>(i) + 4, b.begin() + static_cast<std::ptrdiff_t>(i) + 8);
+        const std::string type(reinterpret_cast<const char*>(&b[i + 4]), 4);
         const unsigned char* d = &b[i + 8];
         if (crc32(0, &b[i + 4], n + 4) != be32(d + n)) return fail("bad CRC in " + type);
         i += 12 + n;
@@ -106,7 +107,8 @@ inline Apng read_apng(const std::string& path) {
                                        static_cast<int>(be32(d + 16) + be32(d + 8))};
             f.delay_num = static_cast<std::uint16_t>((d[20] << 8) | d[21]);
             f.delay_den = static_cast<std::uint16_t>((d[22] << 8) | d[23]);
-            if (f.rect.empty() || f.rect.right > a.width || f.rect.bottom > a.height) return fail("frame off the canvas");
+            if (f.rect.empty() || f.rect.right > a.width || f.rect.bottom > a.height)
+                return fail("frame off the canvas");
             if (!seen_idat && !(f.rect == device::gdi::Rect{0, 0, a.width, a.height}))
                 return fail("the first frame does not cover the canvas");
             if (d[24] != 0 || d[25] != 0) return fail("unexpected dispose or blend");
