@@ -11,6 +11,7 @@
 #include "device/frontend/Showcase.h"
 #include "device/gdi/Compositor.h"
 #include "device/installer/Installer.h"
+#include "device/shell/MessageBox.h"
 #include "device/shell/PopupMenu.h"
 #include "device/storage/FileSystem.h"
 #include "device/storage/Registry.h"
@@ -217,6 +218,8 @@ private:
             choose(cmd);
         } else if (verb == "expect menu") {
             expect_menu(cmd);
+        } else if (verb == "expect message") {
+            expect_message(cmd);
         } else if (verb == "rotate") {
             device::rotate_screen();
         } else if (verb == "expect check") {
@@ -295,6 +298,25 @@ private:
             return;
         }
         if (menu_text(items) != menu_text(want)) fail(cmd, menu_text(want), menu_text(items));
+    }
+
+    // The open message box's caption and text, or that none is open.
+    void expect_message(const Command& cmd) {
+        device::OpenMessageBox box;
+        bool open = device::open_message_box(&box);
+        auto shown = [](const std::u16string& text) {
+            std::string out;
+            for (char c : device::narrow(text)) out += c == '\n' ? std::string("\\n") : std::string(1, c);
+            return "\"" + out + "\"";
+        };
+        std::string found = open ? shown(box.caption) + " " + shown(box.text) : "no message box";
+        if (cmd.words.size() == 3) {
+            if (open) fail(cmd, "no message box", found);
+            return;
+        }
+        std::string want = shown(ce::AnsiToWide(cmd.words[2].text)) + " " + shown(ce::AnsiToWide(cmd.words[3].text));
+        if (!open || box.caption != ce::AnsiToWide(cmd.words[2].text) || box.text != ce::AnsiToWide(cmd.words[3].text))
+            fail(cmd, want, found);
     }
 
     // The window a CLASS names: the shell's own bars and desktop by class, the

@@ -282,6 +282,11 @@ const std::vector<Rule>& rules() {
              for (const Word& w : a) ok = ok && w.quoted;
              return need(ok, "expect menu \"TEXT\" ...");
          }},
+        {"expect message", [](const Args& a) {
+             bool ok = (a.size() == 2 && a[0].quoted && a[1].quoted) ||
+                       (a.size() == 1 && !a[0].quoted && a[0].text == "absent");
+             return need(ok, "expect message \"CAPTION\" \"TEXT\" | expect message absent");
+         }},
         {"expect file", [](const Args& a) {
              bool ok = false;
              if (a.size() == 2 && a[1].text == "absent" && !a[1].quoted) ok = true;

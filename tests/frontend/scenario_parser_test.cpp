@@ -70,6 +70,8 @@ TEST(ScenarioParser, RefusesBadLinesNamingFileAndLine) {
         {"install \"Zemrick\"", "usage: install [PACKAGE]"},
         {"uninstall a/b", "usage: uninstall [PACKAGE]"},
         {"expect proc SysListView32 Zemrick.exe unloaded", "usage: expect proc"},
+        {"expect message \"Zemrick\"", "usage: expect message"},
+        {"expect message Zemrick \"text\"", "usage: expect message"},
         {"\"quoted\" command", "a line starts with a command"},
         {"shot a glow", "usage: shot NAME [trail]"},
         {"record", "usage: record NAME [trail]"},
@@ -157,6 +159,7 @@ TEST(ScenarioParser, AcceptsEveryCommandOfTheLanguage) {
         "expect file \\windows\\temp.dat bytes 01 00", "expect file \\a text \"x\"",
         "expect file \\a contains \"y\"", "expect file \\a absent",
         "expect reg HKCU\\Software\\X \"Tab\" absent",
+        "expect message \"Zemrick\" \"Two\\nlines\"", "expect message absent",
         "shot contacts trail", "step \"Open Contacts\"", "record flick\nstop", "record flick trail\nstop",
     };
     for (const char* line : lines) {
