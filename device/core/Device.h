@@ -22,6 +22,7 @@
 
 #include "device/core/HandleSpaces.h"
 #include "device/core/Ring.h"
+#include "device/core/TouchTrail.h"
 #include "platform/api/threads.h"
 #include "platform/api/toolhelp.h"
 #include "platform/api/window.h"
@@ -324,6 +325,7 @@ public:
     bool touch_down = false;
     bool swallow_release = false;  // a recognised hold takes the release of its touch
     ce::POINT last_touch;
+    TouchTrail touch_trail;  // for pictures only: no program reads it
 
     // The cursor SetCursor set last. The device has one, the wait cursor
     // (wait_cursor()); while it is set the screen shows it in its centre.

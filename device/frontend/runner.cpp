@@ -10,6 +10,7 @@
 #include "device/core/WindowManager.h"
 #include "device/controls/ComboPopup.h"
 #include "device/frontend/DialogCommands.h"
+#include "device/frontend/Showcase.h"
 #include "device/gdi/Compositor.h"
 #include "device/installer/Installer.h"
 #include "device/shell/MessageBox.h"
@@ -42,7 +43,8 @@ public:
         : options_(options),
           emit_(emit),
           width_(options.screen_width),
-          height_(options.screen_height) {}
+          height_(options.screen_height),
+          showcase_(options.out_dir, emit) {}
 
     int run(const scenario::Script& script) {
         bool booted = false;
@@ -74,6 +76,12 @@ public:
             stamp(cmd.source);
             execute(cmd);
             settle();
+            showcase_.catch_up(device_now());
+        }
+        const std::string scenario_name = std::filesystem::path(options_.file_name).filename().string();
+        if (std::string problem = showcase_.finish(scenario_name, failures_); !problem.empty()) {
+            ++failures_;
+            emit_("FAILED " + options_.file_name + ": " + problem);
         }
         Device::shutdown();
         emit_(failures_ == 0 ? "scenario passed" : "scenario failed: " + std::to_string(failures_) + " failed");
@@ -116,9 +124,25 @@ private:
         settle();
     }
 
-    void pass_time(long long ms) {
-        if (ms > 0) ce::Sleep(static_cast<ce::DWORD>(ms));
+    static std::uint64_t device_now() {
+        Device& dev = Device::get();
+        Lock lk(dev.mu);
+        return dev.now_ms();
+    }
+
+    void sleep_until(std::uint64_t at_ms) {
+        if (std::uint64_t now = device_now(); at_ms > now) ce::Sleep(static_cast<ce::DWORD>(at_ms - now));
         settle();
+    }
+
+    void pass_time(long long ms) {
+        const std::uint64_t end = device_now() + static_cast<std::uint64_t>(std::max(ms, 0LL));
+        // A recording takes the screen at each of its frames on the way.
+        for (auto at = showcase_.next_frame_ms(); at && *at <= end; at = showcase_.next_frame_ms()) {
+            sleep_until(*at);
+            showcase_.capture();
+        }
+        sleep_until(end);
     }
 
     void execute(const Command& cmd) {
@@ -214,10 +238,20 @@ private:
             expect_proc(cmd);
         } else if (verb == "expect vscroll" || verb == "expect hscroll" || verb == "expect selection") {
             expect_number(cmd, verb);
-        } else if (verb == "shot") {
-            std::string path = (std::filesystem::path(options_.out_dir) / (cmd.words[1].text + ".png")).string();
-            if (!device::write_screenshot(path)) fail(cmd, "the screen written to " + path, "it could not be written");
+        } else if (verb == "shot" || verb == "record" || verb == "stop" || verb == "step") {
+            showcase(cmd, verb);
         }
+    }
+
+    // Screenshots, moving pictures and the steps they belong to.
+    void showcase(const Command& cmd, const std::string& verb) {
+        const bool trail = cmd.words.size() > 2;
+        std::string problem;
+        if (verb == "step") showcase_.step(cmd.words[1].text);
+        else if (verb == "shot") problem = showcase_.shot(cmd.words[1].text, trail);
+        else if (verb == "record") problem = showcase_.record(cmd.words[1].text, trail, device_now());
+        else problem = showcase_.stop(device_now());
+        if (!problem.empty()) fail(cmd, "the picture written", problem);
     }
 
     // Ends every process of a program file the hard way, as TerminateProcess does.
@@ -567,6 +601,7 @@ private:
     long long width_;
     long long height_;
     int failures_ = 0;
+    Showcase showcase_;
 };
 
 }  // namespace

@@ -148,6 +148,42 @@ bool package_args(const Args& a) {
     return true;
 }
 
+// A picture's name, a plain file name, and the optional word "trail".
+bool picture_args(const Args& a) {
+    if (a.empty() || a.size() > 2 || a[0].quoted) return false;
+    const std::string& name = a[0].text;
+    if (name.empty() || name.find_first_of("/\\") != std::string::npos || name == "." || name == "..") return false;
+    return a.size() == 1 || (!a[1].quoted && a[1].text == "trail");
+}
+
+// Recordings do not nest, each ends with a stop, and none takes the file of
+// a screenshot: "LINE: what is wrong", or "".
+std::pair<int, std::string> check_recordings(const std::vector<Command>& commands) {
+    const Command* open = nullptr;
+    std::vector<const Command*> shots, records;
+    for (const Command& cmd : commands) {
+        const std::string verb = cmd.verb();
+        if (verb == "record") {
+            if (open != nullptr)
+                return {cmd.line, "a recording is already running (since line " + std::to_string(open->line) + ")"};
+            open = &cmd;
+            records.push_back(&cmd);
+        } else if (verb == "stop") {
+            if (open == nullptr) return {cmd.line, "'stop' without a 'record' before it"};
+            open = nullptr;
+        } else if (verb == "shot") {
+            shots.push_back(&cmd);
+        }
+    }
+    if (open != nullptr) return {open->line, "'record' without a 'stop' after it"};
+    for (const Command* r : records)
+        for (const Command* s : shots)
+            if (r->words[1].text == s->words[1].text)
+                return {std::max(r->line, s->line),
+                        "a recording and a screenshot both named '" + r->words[1].text + "'"};
+    return {0, ""};
+}
+
 struct Rule {
     const char* verb;
     Check check;
@@ -241,12 +277,12 @@ const std::vector<Rule>& rules() {
              return first_of({need(ok && known, "expect state #ID checked|unchecked|enabled|disabled"),
                               ok ? control_id_range(a[0]) : ""});
          }},
-        {"shot", [](const Args& a) {
-             bool ok = a.size() == 1 && !a[0].text.empty() &&
-                       a[0].text.find_first_of("/\\") == std::string::npos && a[0].text != "." &&
-                       a[0].text != "..";
-             return need(ok, "shot NAME (a plain file name)");
+        {"shot", [](const Args& a) { return need(picture_args(a), "shot NAME [trail] (NAME: a plain file name)"); }},
+        {"record", [](const Args& a) {
+             return need(picture_args(a), "record NAME [trail] (NAME: a plain file name)");
          }},
+        {"stop", [](const Args& a) { return need(a.empty(), "stop"); }},
+        {"step", [](const Args& a) { return need(a.size() == 1 && a[0].quoted, "step \"TEXT\""); }},
         {"windows", [](const Args& a) { return need(a.empty(), "windows"); }},
         {"expect foreground", [](const Args& a) {
              return need(a.size() == 1 && a[0].quoted, "expect foreground \"TITLE\"");
@@ -422,6 +458,10 @@ Script parse(std::string_view text, const std::string& file_name) {
         cmd.source = std::string(src);
         script.commands.push_back(std::move(cmd));
         if (end == text.size()) break;
+    }
+    if (auto [line, problem] = check_recordings(script.commands); !problem.empty()) {
+        script.error = file_name + ":" + std::to_string(line) + ": " + problem;
+        script.commands.clear();
     }
     return script;
 }

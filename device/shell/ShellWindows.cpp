@@ -200,14 +200,15 @@ struct MenuItem {
     std::u16string text;
 };
 
-// One soft key of a menu bar: its text, its command (or the items of the menu
-// it opens) and its tool-bar state bits, which programs change with
-// TB_SETBUTTONINFO as on the platform, where the menu bar is a tool bar.
+// One soft key of a menu bar: its text, its command and its tool-bar state
+// bits, which programs change with TB_SETBUTTONINFO as on the platform, where
+// the menu bar is a tool bar. A key without a command whose items are set
+// opens them as a menu.
 struct SoftKey {
     std::u16string text;
     UINT command = 0;
-    std::vector<MenuItem> items;  // a key with items opens them as a menu
     BYTE state = TBSTATE_ENABLED;
+    std::vector<MenuItem> items;
 };
 
 struct MenuBarKeys {
@@ -224,7 +225,7 @@ std::u16string resource_text(HINSTANCE module, LPCWSTR text, UINT text_id) {
 }
 
 SoftKey soft_key_of(HINSTANCE module, const SOFTKEY_TEMPLATE& t) {
-    SoftKey key{resource_text(module, t.text, t.textId), t.command, {}, TBSTATE_ENABLED};
+    SoftKey key{resource_text(module, t.text, t.textId), t.command, TBSTATE_ENABLED, {}};
     for (UINT i = 0; t.items != nullptr && i < t.itemCount; ++i)
         key.items.push_back(MenuItem{t.items[i].flags, t.items[i].command,
                                      resource_text(module, t.items[i].text, t.items[i].textId)});
@@ -335,8 +336,8 @@ LRESULT menubar_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             int which = soft_key_at(x, r);
             if (which < 0) return 0;
             const SoftKey& key = keys.key[which];
-            // A greyed (indeterminate or disabled) or hidden key sends nothing.
-            if (key.text.empty() || !(key.state & TBSTATE_ENABLED) || (key.state & TBSTATE_HIDDEN)) return 0;
+            // A greyed (indeterminate or disabled), hidden or blank key sends nothing.
+            if (!(key.state & TBSTATE_ENABLED) || (key.state & TBSTATE_HIDDEN) || key.text.empty()) return 0;
             if (key.command == 0 && !key.items.empty()) open_key_menu(hwnd, key, which == 0);
             else if (key.command != 0)
                 PostMessage(GetWindow(hwnd, GW_OWNER), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(key.command), 0), 0);

@@ -122,15 +122,13 @@ void CGeneralPage::OnSettingChange(ce::WPARAM flag) {
 }
 
 // Starts or stops the engine now; nothing is stored. The engine started
-// here reads the settings file as last saved.
+// here reads the settings file as last saved. The caption then says what
+// the engine's state is: a start that failed leaves "Start Zemrick", so the
+// button never offers to stop an engine that is not there.
 void CGeneralPage::OnStartStop() {
-    if (EngineRunning()) {
-        StopEngine();
-        button_.SetText(u"Start Zemrick");
-    } else {
-        StartEngine();
-        button_.SetText(u"Stop Zemrick");
-    }
+    if (EngineRunning()) StopEngine();
+    else StartEngine();
+    button_.SetText(EngineRunning() ? u"Stop Zemrick" : u"Start Zemrick");
 }
 
 }  // namespace zemrick

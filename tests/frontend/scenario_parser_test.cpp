@@ -91,6 +91,11 @@ TEST(ScenarioParser, RefusesBadLinesNamingFileAndLine) {
         {"expect items #1023 Left", "usage: expect items #ID"},
         {"expect state #1022 on", "usage: expect state #ID checked|unchecked|enabled|disabled"},
         {"expect state #70000 enabled", "#70000 is out of range: a control identifier is from #0 to #65535"},
+        {"shot a glow", "usage: shot NAME [trail]"},
+        {"record", "usage: record NAME [trail]"},
+        {"record a/b", "usage: record NAME [trail]"},
+        {"stop now", "usage: stop"},
+        {"step unquoted", "usage: step \"TEXT\""},
     };
     for (const Case& c : cases) {
         auto script = scenario::parse(std::string("wait 1\n") + c.line + "\n", "bad.scn");
@@ -177,11 +182,34 @@ TEST(ScenarioParser, AcceptsEveryCommandOfTheLanguage) {
         "expect items #1023 \"Left handed\" \"Right handed\"", "expect state #1022 checked",
         "expect state #1026 disabled",
         "expect message \"Zemrick\" \"Two\\nlines\"", "expect message absent",
+        "shot contacts trail", "step \"Open Contacts\"", "record flick\nstop", "record flick trail\nstop",
     };
     for (const char* line : lines) {
         auto script = scenario::parse(line, "all.scn");
         EXPECT_FALSE(script.error.has_value()) << line << ": " << script.error.value_or("");
     }
+}
+
+// A recording runs from its record to its stop; they pair up before anything runs.
+TEST(ScenarioParser, RecordingsPairUpAndKeepTheirOwnFiles) {
+    struct Case {
+        const char* text;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"wait 1\nstop\n", "r.scn:2: 'stop' without a 'record' before it"},
+        {"record a\nwait 1\n", "r.scn:1: 'record' without a 'stop' after it"},
+        {"record a\nrecord b\nstop\nstop\n", "r.scn:2: a recording is already running (since line 1)"},
+        {"shot a\nrecord a\nstop\n", "r.scn:2: a recording and a screenshot both named 'a'"},
+    };
+    for (const Case& c : cases) {
+        auto script = scenario::parse(c.text, "r.scn");
+        ASSERT_TRUE(script.error) << c.text;
+        EXPECT_EQ(*script.error, c.says);
+        EXPECT_TRUE(script.commands.empty());
+    }
+    auto script = scenario::parse("record a\nstop\nrecord b trail\nshot c\nstop\n", "r.scn");
+    EXPECT_FALSE(script.error) << *script.error;
 }
 
 TEST(ScenarioParser, ComparisonOperators) {

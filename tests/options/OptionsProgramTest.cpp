@@ -97,6 +97,13 @@ protected:
         ClientToScreen(tabs, &p);
         tap(p);
     }
+    // Cancels the sheet; a program left open at shutdown would leave its
+    // controls behind (a device ends no window of a program it stops).
+    void Close() {
+        TapKey(sheet_, false);
+        wait(100);
+        EXPECT_EQ(FindWindow(u"Dialog", u"Options"), nullptr);
+    }
     void SaveAndExit() {
         TapKey(sheet_, true);
         Choose(u"Save and Exit");
@@ -212,6 +219,7 @@ TEST_F(OptionsProgram, TurningTheScreenLaysTheGeneralPageOutAgain) {
     GetWindowRect(sheet_, &sheet);
     EXPECT_EQ(sheet.right, 320);
     EXPECT_FALSE(GetWindowLong(page, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL));
+    Close();
 }
 
 // The band's rule: one grey row at 29 (scale 1), two at 58 and 59 (scale 2),
@@ -233,6 +241,7 @@ TEST_F(OptionsProgram, ThePagesRuleLiesUnderTheBand) {
         EXPECT_NE(Pixel(page, c.w - 4, c.above), kRule) << c.w << "x" << c.h;
         EXPECT_EQ(Pixel(page, c.w - 4, c.below), kWhite) << c.w << "x" << c.h;
         EXPECT_GT(Inked(page, RECT{0, 1, 60, c.rule[0] - 1}), 100) << "the icon and the background";
+        Close();
         device::Device::shutdown();
     }
 }
@@ -275,6 +284,7 @@ TEST_F(OptionsProgram, TheAboutBoxAtThreeScreenSizes) {
         TapKey(about, false);
         EXPECT_EQ(GetForegroundWindow(), sheet_);
         EXPECT_FALSE(IsWindow(about));
+        Close();
         device::Device::shutdown();
     }
 }
