@@ -13,6 +13,7 @@
 #include "device/controls/Static.h"
 #include "device/controls/TreeView.h"
 #include "device/core/Services.h"
+#include "device/core/WindowManager.h"
 
 namespace device::controls {
 
@@ -21,17 +22,18 @@ namespace {
 struct ControlClass {
     const char16_t* name;
     WNDPROC proc;
+    WindowDataRelease release;
 };
 
 constexpr ControlClass kClasses[] = {
-    {u"SysListView32", control_proc<ListView>},
-    {u"SysTreeView32", control_proc<TreeView>},
-    {u"listbox", control_proc<ListBox>},
-    {u"combobox", control_proc<ComboBox>},
-    {u"ComboLBox", control_proc<ComboPopup>},
-    {u"button", control_proc<Button>},
-    {u"static", control_proc<Static>},
-    {u"edit", control_proc<Edit>},
+    {u"SysListView32", control_proc<ListView>, release_control<ListView>},
+    {u"SysTreeView32", control_proc<TreeView>, release_control<TreeView>},
+    {u"listbox", control_proc<ListBox>, release_control<ListBox>},
+    {u"combobox", control_proc<ComboBox>, release_control<ComboBox>},
+    {u"ComboLBox", control_proc<ComboPopup>, release_control<ComboPopup>},
+    {u"button", control_proc<Button>, release_control<Button>},
+    {u"static", control_proc<Static>, release_control<Static>},
+    {u"edit", control_proc<Edit>, release_control<Edit>},
 };
 
 // Runs on the driver thread, which belongs to no process: the classes are
@@ -46,6 +48,7 @@ void boot_controls(Device&) {
         wc.cbWndExtra = sizeof(LONG);
         wc.lpszClassName = c.name;
         RegisterClass(&wc);
+        set_class_release(c.name, c.release);
     }
 }
 

@@ -155,6 +155,14 @@ void Device::finish_thread(Lock& lk, DeviceThread* self, DWORD exit_code) {
         activate_window(next_active, ce::WA_ACTIVE);
         lk.lock();
     }
+    // The device's controls keep objects of their own behind their windows,
+    // which WM_DESTROY would have freed; no procedure of this thread runs any
+    // more, so none of them is in use.
+    if (std::vector<WindowData> data = take_window_data(*this, self); !data.empty()) {
+        lk.unlock();
+        release_window_data(data);
+        lk.lock();
+    }
     bool had_active = active != nullptr && active->thread == self;
     remove_thread_windows(*this, self);
     if (had_active) activate_after_loss(*this, self);
