@@ -70,6 +70,8 @@ TEST(ScenarioParser, RefusesBadLinesNamingFileAndLine) {
         {"install \"Zemrick\"", "usage: install [PACKAGE]"},
         {"uninstall a/b", "usage: uninstall [PACKAGE]"},
         {"expect proc SysListView32 Zemrick.exe unloaded", "usage: expect proc"},
+        {"expect procs", "usage: expect procs own"},
+        {"expect procs \"own\"", "usage: expect procs own"},
         {"\"quoted\" command", "a line starts with a command"},
     };
     for (const Case& c : cases) {
@@ -148,7 +150,7 @@ TEST(ScenarioParser, AcceptsEveryCommandOfTheLanguage) {
         "expect proc Dialog \"Options\" device", "expect menu \"A\" \"-\" \"B\"",
         "expect proc SysListView32 Zemrick.exe (unloaded)", "expect proc Dialog \"Options\" Options.exe (unloaded)",
         "kill contacts.exe", "install TestPackage", "uninstall TestPackage",
-        "expect check SysListView32 3 checked",
+        "expect check SysListView32 3 checked", "expect procs own",
         "expect file \\windows\\temp.dat bytes 01 00", "expect file \\a text \"x\"",
         "expect file \\a contains \"y\"", "expect file \\a absent",
         "expect reg HKCU\\Software\\X \"Tab\" absent",
