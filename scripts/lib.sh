@@ -39,6 +39,13 @@ configure() {
     fi
 }
 
+# The AddressSanitizer build (clang, UBSan too, the fuzz targets): the parsers,
+# the scenarios and the monkey run there.
+configure_asan() {
+    configure build-asan -DZEM_SANITIZE=address -DZEM_BENCH=OFF -DZEM_FUZZ=ON \
+        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+}
+
 build() {
     local dir="$1"; shift
     cmake --build "$ROOT/$dir" -- -j2 "$@"

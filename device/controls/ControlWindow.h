@@ -3,7 +3,7 @@
 // notifications to the parent.
 //
 // A control object lives in the window's first extra slot from WM_CREATE to
-// WM_DESTROY. A handler may send a notification whose answer destroys the
+// WM_DESTROY, or until its window goes without one (release_control). A handler may send a notification whose answer destroys the
 // control; the object then stays allocated until the outermost handler of
 // that window returns, so handlers may touch their members after any send.
 #pragma once
@@ -102,6 +102,14 @@ LRESULT control_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
     }
     return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+// Frees a control object whose window went without WM_DESTROY (its program
+// ended or the device shut down): the window is gone, so on_destroy, which
+// talks to it, does not run.
+template <class T>
+void release_control(LONG_PTR data) {
+    delete reinterpret_cast<T*>(data);
 }
 
 // Logs why a control refused to be created and answers null.

@@ -14,6 +14,7 @@
 #include "device/controls/TabControl.h"
 #include "device/controls/TreeView.h"
 #include "device/core/Services.h"
+#include "device/core/WindowManager.h"
 
 namespace device::controls {
 
@@ -22,18 +23,19 @@ namespace {
 struct ControlClass {
     const char16_t* name;
     WNDPROC proc;
+    WindowDataRelease release;
 };
 
 constexpr ControlClass kClasses[] = {
-    {u"SysListView32", control_proc<ListView>},
-    {u"SysTreeView32", control_proc<TreeView>},
-    {u"listbox", control_proc<ListBox>},
-    {u"combobox", control_proc<ComboBox>},
-    {u"ComboLBox", control_proc<ComboPopup>},
-    {u"button", control_proc<Button>},
-    {u"static", control_proc<Static>},
-    {u"edit", control_proc<Edit>},
-    {u"SysTabControl32", control_proc<TabControl>},
+    {u"SysListView32", control_proc<ListView>, release_control<ListView>},
+    {u"SysTreeView32", control_proc<TreeView>, release_control<TreeView>},
+    {u"listbox", control_proc<ListBox>, release_control<ListBox>},
+    {u"combobox", control_proc<ComboBox>, release_control<ComboBox>},
+    {u"ComboLBox", control_proc<ComboPopup>, release_control<ComboPopup>},
+    {u"button", control_proc<Button>, release_control<Button>},
+    {u"static", control_proc<Static>, release_control<Static>},
+    {u"edit", control_proc<Edit>, release_control<Edit>},
+    {u"SysTabControl32", control_proc<TabControl>, release_control<TabControl>},
 };
 
 // Runs on the driver thread, which belongs to no process: the classes are
@@ -48,6 +50,7 @@ void boot_controls(Device&) {
         wc.cbWndExtra = sizeof(LONG);
         wc.lpszClassName = c.name;
         RegisterClass(&wc);
+        set_class_release(c.name, c.release);
     }
 }
 

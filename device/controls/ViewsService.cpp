@@ -6,6 +6,7 @@
 #include "device/controls/SoftKeyBar.h"
 #include "device/controls/ToolBar.h"
 #include "device/core/Services.h"
+#include "device/core/WindowManager.h"
 
 namespace device::controls {
 
@@ -14,15 +15,16 @@ namespace {
 struct ViewClass {
     const char16_t* name;
     WNDPROC proc;
+    WindowDataRelease release;
 };
 
 constexpr ViewClass kClasses[] = {
-    {MSFTEDIT_CLASS, control_proc<RichEdit>},
-    {WC_INKVIEW, control_proc<InkView>},
-    {WC_HTMLVIEW, control_proc<HtmlView>},
-    {WC_WEBVIEW, control_proc<HtmlView>},
-    {TOOLBARCLASSNAME, control_proc<ToolBar>},
-    {WC_SOFTKEYBAR, control_proc<SoftKeyBar>},
+    {MSFTEDIT_CLASS, control_proc<RichEdit>, release_control<RichEdit>},
+    {WC_INKVIEW, control_proc<InkView>, release_control<InkView>},
+    {WC_HTMLVIEW, control_proc<HtmlView>, release_control<HtmlView>},
+    {WC_WEBVIEW, control_proc<HtmlView>, release_control<HtmlView>},
+    {TOOLBARCLASSNAME, control_proc<ToolBar>, release_control<ToolBar>},
+    {WC_SOFTKEYBAR, control_proc<SoftKeyBar>, release_control<SoftKeyBar>},
 };
 
 // Runs on the driver thread, which belongs to no process: the classes are
@@ -35,6 +37,7 @@ void boot_views(Device&) {
         wc.cbWndExtra = sizeof(LONG);
         wc.lpszClassName = c.name;
         RegisterClass(&wc);
+        set_class_release(c.name, c.release);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "device/core/Programs.h"
 #include "device/core/Services.h"
+#include "device/core/WindowManager.h"
 
 namespace device {
 
@@ -74,6 +75,7 @@ void Device::shutdown() {
     Device& dev = get();
     DeviceThread* self = require_self();
     shutdown_services(dev);
+    std::vector<WindowData> driver_data;
     {
         Lock lk(dev.mu);
         for (auto& t : dev.threads)
@@ -95,7 +97,10 @@ void Device::shutdown() {
         }
         dev.clock_stop_ = true;
         dev.clock_cv_.notify_all();
+        driver_data = take_window_data(dev, nullptr);
     }
+    // What is left are the driver's own windows (a test's), freed with the device.
+    release_window_data(driver_data);
     for (auto& t : dev.threads)
         if (t->host.joinable()) t->host.join();
     if (dev.clock_thread_.joinable()) dev.clock_thread_.join();

@@ -190,11 +190,17 @@ struct DeadModule {
     std::u16string path;
 };
 
+// Frees what a device class keeps in a window's first extra slot.
+using WindowDataRelease = void (*)(ce::LONG_PTR data);
+
 struct WindowClass {
     std::u16string name;
     ce::WNDCLASS wc;
     DWORD process_id;  // 0: a device class every process sees
     int live_windows = 0;
+    // For a window that goes without WM_DESTROY (its thread ended, or the
+    // device shut down while it was open); null for classes that keep nothing.
+    WindowDataRelease release_data = nullptr;
 };
 
 struct WindowSurface;  // the window's pixels, owned by the drawing layer

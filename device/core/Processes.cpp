@@ -90,6 +90,26 @@ std::string module_of_proc(ce::WNDPROC proc) {
     return "device";
 }
 
+bool proc_is_own(const Window* w) {
+    Device& dev = Device::get();
+    if (dead_module_at(dev, reinterpret_cast<const void*>(w->proc)) != nullptr) return false;
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(w->proc), &info) == 0 || info.dli_fname == nullptr) return true;
+    const std::string file = info.dli_fname;
+    bool program_code = false;
+    for (auto& p : dev.processes) {
+        if (p->image.host_copy.empty() || p->image.host_copy != file) continue;
+        if (p.get() == w->process) return true;
+        program_code = true;
+    }
+    for (auto& lib : dev.libraries) {
+        if (lib.image.host_copy != file) continue;
+        if (w->process != nullptr && lib.process_id == w->process->id) return true;
+        program_code = true;
+    }
+    return !program_code;
+}
+
 namespace {
 std::atomic<ShellExtension> g_shell_extension{nullptr};
 }
@@ -153,6 +173,14 @@ void Device::finish_thread(Lock& lk, DeviceThread* self, DWORD exit_code) {
         active->style &= ~ce::WS_VISIBLE;
         lk.unlock();
         activate_window(next_active, ce::WA_ACTIVE);
+        lk.lock();
+    }
+    // The device's controls keep objects of their own behind their windows,
+    // which WM_DESTROY would have freed; no procedure of this thread runs any
+    // more, so none of them is in use.
+    if (std::vector<WindowData> data = take_window_data(*this, self); !data.empty()) {
+        lk.unlock();
+        release_window_data(data);
         lk.lock();
     }
     bool had_active = active != nullptr && active->thread == self;

@@ -41,6 +41,10 @@ Process* start_process(Device& dev, ProgramImage image, const std::u16string& cm
 // The program file whose code a window procedure is: "device" for the
 // device's own code.
 std::string module_of_proc(ce::WNDPROC proc);
+// Whether a window's procedure is its own: the device's code, or code its own
+// process loaded (its program's copy or a library it loaded) that is still
+// loaded. A procedure another program put there is not; mu held.
+bool proc_is_own(const Window* w);
 
 // Unloads every module copy; at shutdown, after every device thread ended.
 void unload_modules(Device& dev);

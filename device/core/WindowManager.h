@@ -22,6 +22,21 @@ Window* hit_test(Device& dev, ce::POINT screen);
 Window* next_active_after(Device& dev, Window* w);
 // Unlinks and frees w and its descendants without calling any procedure.
 void free_window_tree(Device& dev, Window* w);
+
+// A device class's data taken from a window that is about to go without
+// WM_DESTROY, to be freed once mu is released (freeing may call the API).
+struct WindowData {
+    WindowDataRelease release;
+    ce::LONG_PTR data;
+};
+// Takes the data of owner's windows (every window when owner is null) whose
+// class frees it, leaving their slots empty; mu held.
+std::vector<WindowData> take_window_data(Device& dev, const DeviceThread* owner);
+// Frees what take_window_data took; mu not held.
+void release_window_data(const std::vector<WindowData>& taken);
+// Makes a device class (one every process sees) free its windows' data with
+// release when they go without WM_DESTROY; mu not held. False: no such class.
+bool set_class_release(const std::u16string& name, WindowDataRelease release);
 // Adds rect (client coordinates; null: all of it) to the window's update
 // region and wakes its thread for WM_PAINT.
 void invalidate_locked(Device& dev, Window* w, const ce::RECT* rect, bool erase);

@@ -149,4 +149,19 @@ void free_window_tree(Device& dev, Window* w) {
     delete w;
 }
 
+std::vector<WindowData> take_window_data(Device& dev, const DeviceThread* owner) {
+    std::vector<WindowData> taken;
+    for (Window* w : dev.window_table) {
+        if (w == nullptr || (owner != nullptr && w->thread != owner)) continue;
+        if (w->cls->release_data == nullptr || w->extra.empty() || w->extra[0] == 0) continue;
+        taken.push_back(WindowData{w->cls->release_data, w->extra[0]});
+        w->extra[0] = 0;
+    }
+    return taken;
+}
+
+void release_window_data(const std::vector<WindowData>& taken) {
+    for (const WindowData& d : taken) d.release(d.data);
+}
+
 }  // namespace device

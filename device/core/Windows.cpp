@@ -50,6 +50,15 @@ void send_size_and_move(HWND hwnd) {
 
 }  // namespace
 
+bool device::set_class_release(const std::u16string& name, WindowDataRelease release) {
+    Device& dev = Device::get();
+    Lock lk(dev.mu);
+    WindowClass* cls = dev.find_class(name, 0);
+    if (cls == nullptr || cls->process_id != 0) return false;
+    cls->release_data = release;
+    return true;
+}
+
 WindowClass* Device::find_class(const std::u16string& name, DWORD process_id) const {
     WindowClass* global = nullptr;
     for (auto& c : classes) {

@@ -236,6 +236,8 @@ private:
             expect_check(cmd);
         } else if (verb == "expect proc") {
             expect_proc(cmd);
+        } else if (verb == "expect procs") {
+            expect_procs_own(cmd);
         } else if (verb == "expect vscroll" || verb == "expect hscroll" || verb == "expect selection") {
             expect_number(cmd, verb);
         } else if (verb == "shot" || verb == "record" || verb == "stop" || verb == "step") {
@@ -411,6 +413,29 @@ private:
         }
         std::string found = device::module_of_proc(reinterpret_cast<ce::WNDPROC>(ce::GetWindowLong(hwnd, ce::GWL_WNDPROC)));
         if (!device::equal_ignore_case(ce::AnsiToWide(found), ce::AnsiToWide(module))) fail(cmd, module, found);
+    }
+
+    // Every window's procedure is its own program's or the device's: once a
+    // program that put its procedures on other programs' windows has stopped,
+    // none is left pointing into its code.
+    void expect_procs_own(const Command& cmd) {
+        std::vector<std::string> strays;
+        {
+            Device& dev = Device::get();
+            Lock lk(dev.mu);
+            for (Window* w : dev.window_table) {
+                if (w == nullptr || device::proc_is_own(w)) continue;
+                char buf[64];
+                std::snprintf(buf, sizeof buf, "0x%05lx ", static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(w->handle)));
+                std::string owner = w->process != nullptr ? device::narrow(device::file_name_of(w->process->path)) : "driver";
+                strays.push_back(buf + device::narrow(w->cls->name) + " of " + owner + " runs " +
+                                 device::module_of_proc(w->proc));
+            }
+        }
+        if (strays.empty()) return;
+        std::string found;
+        for (const std::string& s : strays) found += (found.empty() ? "" : "; ") + s;
+        fail(cmd, "every window runs its own program's procedure or the device's", found);
     }
 
     void set_registry(const Command& cmd) {

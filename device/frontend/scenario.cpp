@@ -319,6 +319,9 @@ const std::vector<Rule>& rules() {
              if (n >= 3 && !a.back().quoted && a.back().text == "(unloaded)") --n;  // "MODULE (unloaded)"
              return need(n == 2 || (n == 3 && a[1].quoted), "expect proc CLASS [\"TITLE\"] MODULE [(unloaded)]");
          }},
+        {"expect procs", [](const Args& a) {
+             return need(a.size() == 1 && !a[0].quoted && a[0].text == "own", "expect procs own");
+         }},
         {"expect menu", [](const Args& a) {
              bool ok = !a.empty();
              for (const Word& w : a) ok = ok && w.quoted;

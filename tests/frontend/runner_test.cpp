@@ -94,4 +94,27 @@ TEST(ScenarioRunner, ScreenSizeComesFirstAndSetsTheMetrics) {
     EXPECT_EQ(late.log.find("WM_CREATE"), std::string::npos);
 }
 
+// A window left running another program's procedure is named, with the
+// module its procedure lies in, until its own program ends and takes it along.
+TEST(ScenarioRunner, ProcsOwnNamesEveryWindowRunningAnotherProgramsProcedure) {
+    Outcome out = run("launch \\Windows\\contacts.exe\n"
+                      "expect procs own\n"
+                      "install TestPackage\n"
+                      "launch \\Program Files\\Test Package\\TestProg.exe \"subclass Contacts SysListView32\"\n"
+                      "wait 100\n"
+                      "expect procs own\n"
+                      "kill contacts.exe\n"
+                      "expect procs own\n");
+    EXPECT_EQ(out.status, 1);
+    EXPECT_EQ(out.log.find("FAILED t.scn:2:"), std::string::npos) << out.log;
+    const std::string named = "FAILED t.scn:6: expect procs own\n"
+                              "  expected: every window runs its own program's procedure or the device's\n"
+                              "  found:    0x";
+    std::size_t at = out.log.find(named);
+    ASSERT_NE(at, std::string::npos) << out.log;
+    std::string found = out.log.substr(at + named.size(), out.log.find('\n', at + named.size()) - at - named.size());
+    EXPECT_EQ(found.substr(found.find(' ')), " SysListView32 of contacts.exe runs TestProg.exe (unloaded)");
+    EXPECT_EQ(out.log.find("FAILED t.scn:8:"), std::string::npos) << out.log;
+}
+
 }  // namespace
