@@ -1,5 +1,6 @@
 // Speed of the raster layer's hot paths: one line of dialog text, the
-// composition of a screen from window surfaces, and a screenshot.
+// composition of a screen from window surfaces, a screenshot, and a frame of
+// a moving picture.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -9,10 +10,13 @@
 #include <vector>
 
 #include "device/core/Device.h"
+#include "device/gdi/Apng.h"
+#include "device/gdi/TrailLayer.h"
 #include "device/gdi/Blit.h"
 #include "device/gdi/Compositor.h"
 #include "device/gdi/FontCache.h"
 #include "device/gdi/TextLayout.h"
+#include "platform/api/controls.h"
 #include "platform/api/gdi.h"
 #include "platform/api/shell.h"
 #include "platform/api/threads.h"
@@ -95,9 +99,8 @@ void BM_ComposeScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_ComposeScreen)->Unit(benchmark::kMicrosecond);
 
-// A screenshot of a real VGA screen (Contacts in front) written as PNG: the
-// composition and the file, with the file's size beside the time.
-void BM_Screenshot480x640(benchmark::State& state) {
+// A device with a VGA screen and Contacts in front.
+void boot_vga_with_contacts() {
     device::Config config;
     config.screen_width = 480;
     config.screen_height = 640;
@@ -106,6 +109,12 @@ void BM_Screenshot480x640(benchmark::State& state) {
     info.lpFile = u"\\Windows\\contacts.exe";
     ce::ShellExecuteEx(&info);
     ce::Sleep(500);
+}
+
+// A screenshot of a real VGA screen (Contacts in front) written as PNG: the
+// composition and the file, with the file's size beside the time.
+void BM_Screenshot480x640(benchmark::State& state) {
+    boot_vga_with_contacts();
     std::string path = std::filesystem::temp_directory_path() / ("zem-shot-" + std::to_string(::getpid()) + ".png");
     for (auto _ : state) device::write_screenshot(path);
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
@@ -113,6 +122,58 @@ void BM_Screenshot480x640(benchmark::State& state) {
     device::Device::shutdown();
 }
 BENCHMARK(BM_Screenshot480x640)->Unit(benchmark::kMillisecond);
+
+// The first child of a window with this class, or null.
+ce::HWND child_of_class(ce::HWND parent, const std::u16string& cls) {
+    for (ce::HWND c = ce::GetWindow(parent, ce::GW_CHILD); c != nullptr; c = ce::GetWindow(c, ce::GW_HWNDNEXT)) {
+        char16_t name[64] = {};
+        ce::GetClassName(c, name, 64);
+        if (cls == name) return c;
+    }
+    return nullptr;
+}
+
+// One frame of a moving picture of a real VGA screen (Contacts in front): the
+// comparison with the frame before and the changed rectangle compressed.
+// Arg 0: the list moved three lines, as in a flick (most of the screen
+// changes); arg 1: only the finger's trail moved.
+void BM_AnimatedFrame480x640(benchmark::State& state) {
+    boot_vga_with_contacts();
+    std::vector<Surface> frames = {device::compose_screen()};
+    if (state.range(0) == 0) {
+        ce::HWND list = child_of_class(ce::FindWindow(nullptr, u"Contacts"), u"SysListView32");
+        for (int i = 0; i < 3; ++i) ce::SendMessage(list, ce::WM_VSCROLL, ce::SB_LINEDOWN, 0);
+        ce::Sleep(100);
+        frames.push_back(device::compose_screen());
+    } else {
+        for (int x : {200, 230}) {
+            device::TouchTrail trail;
+            trail.add(device::Touch::Down, ce::POINT{100, 500});
+            trail.add(device::Touch::Move, ce::POINT{x, 400});
+            frames.push_back(frames[0]);
+            draw_touch_trail(frames.back(), trail);
+        }
+        frames.erase(frames.begin());
+    }
+    device::Device::shutdown();
+    const bool scrolled = state.range(0) == 0;
+    ApngWriter writer;
+    std::uint64_t time_ms = 0;
+    writer.add(frames[0], time_ms);
+    for (auto _ : state) {
+        // A recording keeps its frames: start a new one now and then, untimed.
+        if (writer.frame_count() >= 100) {
+            state.PauseTiming();
+            writer = ApngWriter();
+            writer.add(frames[0], time_ms += 40);
+            state.ResumeTiming();
+        }
+        time_ms += 40;
+        writer.add(frames[writer.frame_count() % 2], time_ms);
+    }
+    state.SetLabel(scrolled ? "list scrolled" : "trail moved");
+}
+BENCHMARK(BM_AnimatedFrame480x640)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

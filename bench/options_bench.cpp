@@ -1,6 +1,7 @@
 // Speed of the skin pictures: loading a header background from the image
 // package against decoding the same PNG with libpng alone, and the alpha
-// blend of a 480 x 54 picture.
+// blend of a 480 x 54 picture. Speed of Options.exe: from its start to the
+// first painted General page, and one paint of a skinned page at 480 x 640.
 #include <benchmark/benchmark.h>
 #include <png.h>
 #include <zlib.h>
@@ -13,8 +14,13 @@
 #include <vector>
 
 #include "device/core/Device.h"
+#include "device/installer/Installer.h"
 #include "options/appearance/SkinImage.h"
 #include "platform/api/files.h"
+#include "platform/api/menus.h"
+#include "platform/api/propsheet.h"
+#include "platform/api/shell.h"
+#include "platform/api/threads.h"
 
 namespace {
 
@@ -148,6 +154,69 @@ void BM_DrawWithAlpha480x54(benchmark::State& state) {
     device::Device::shutdown();
 }
 BENCHMARK(BM_DrawWithAlpha480x54)->Unit(benchmark::kMicrosecond);
+
+void settle() {
+    device::Device& dev = device::Device::get();
+    device::Lock lk(dev.mu);
+    dev.settle(lk, device::require_self());
+}
+
+bool boot_with_product(int width, int height) {
+    device::Config config;
+    config.screen_width = width;
+    config.screen_height = height;
+    device::Device::boot(config);
+    bool installed = device::install_package(ZEM_BINARY_DIR "/package/Zemrick").empty();
+    settle();
+    return installed;
+}
+
+ce::HWND open_options() {
+    ce::SHELLEXECUTEINFO info;
+    info.lpFile = u"\\Program Files\\Zemrick\\Options.exe";
+    if (!ce::ShellExecuteEx(&info)) return nullptr;
+    // Quiet again: the sheet is made and every window of it has painted.
+    settle();
+    return ce::FindWindow(u"Dialog", u"Options");
+}
+
+// Options started through the shell until the General page is on the screen
+// (the device settled: every paint done); the sheet is then cancelled
+// outside the timing. "device_ms" is the device time the start took.
+void BM_OptionsStartToGeneralPage(benchmark::State& state) {
+    if (!boot_with_product(240, 320)) state.SkipWithError("the product does not install");
+    double device_ms = 0;
+    for (auto _ : state) {
+        const ce::DWORD before = ce::GetTickCount();
+        ce::HWND sheet = open_options();
+        device_ms += ce::GetTickCount() - before;
+        state.PauseTiming();
+        ce::HWND page = sheet != nullptr ? reinterpret_cast<ce::HWND>(ce::SendMessage(sheet, ce::PSM_GETCURRENTPAGEHWND, 0, 0)) : nullptr;
+        if (page == nullptr || !ce::IsWindowVisible(page)) state.SkipWithError("no General page");
+        ce::PostMessage(sheet, ce::WM_COMMAND, ce::IDCANCEL, 0);
+        settle();
+        state.ResumeTiming();
+    }
+    state.counters["device_ms"] = benchmark::Counter(device_ms / static_cast<double>(state.iterations()));
+    device::Device::shutdown();
+}
+BENCHMARK(BM_OptionsStartToGeneralPage)->Unit(benchmark::kMillisecond);
+
+// One paint of the General page at 480 x 640: the band and the page drawn
+// into one off-screen bitmap, copied to the page in one transfer. The page
+// runs on Options' thread; the driver asks it to repaint and waits.
+void BM_PaintSkinnedPageVga(benchmark::State& state) {
+    if (!boot_with_product(480, 640)) state.SkipWithError("the product does not install");
+    ce::HWND sheet = open_options();
+    ce::HWND page = sheet != nullptr ? reinterpret_cast<ce::HWND>(ce::SendMessage(sheet, ce::PSM_GETCURRENTPAGEHWND, 0, 0)) : nullptr;
+    if (page == nullptr) state.SkipWithError("no General page");
+    for (auto _ : state) {
+        ce::InvalidateRect(page, nullptr, ce::FALSE);
+        ce::UpdateWindow(page);
+    }
+    device::Device::shutdown();
+}
+BENCHMARK(BM_PaintSkinnedPageVga)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -23,6 +23,10 @@ std::unique_ptr<ComboBox> ComboBox::create(HWND hwnd, const CREATESTRUCT& cs) {
     auto st = static_cast<DWORD>(cs.style);
     if ((st & 3) != CBS_DROPDOWNLIST || (st & (CBS_OWNERDRAWFIXED | 0x0020 /* variable */)))
         return refuse<ComboBox>(u"combobox: only the drop-down list kind is supported");
+    // The scroll bar a drop-down list box asks for belongs to its list, which
+    // shows one when its entries need it; the field itself has none, so no
+    // strip of it is kept out of the field.
+    if (st & (WS_VSCROLL | WS_HSCROLL)) SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG_PTR>(st & ~(WS_VSCROLL | WS_HSCROLL)));
     return std::make_unique<ComboBox>(hwnd, (st & CBS_SORT) != 0);
 }
 

@@ -141,4 +141,45 @@ LRESULT ComboPopup::on_lbutton_up(WPARAM, LPARAM lParam) {
     return 0;
 }
 
+std::vector<OpenMenuItem> ComboPopup::shown_items() const {
+    RECT client;
+    GetClientRect(hwnd(), &client);
+    int h = combo_->row_height();
+    std::vector<OpenMenuItem> out;
+    const StringItems& items = combo_->items();
+    for (int i = 0; i < items.count(); ++i) {
+        RECT row{};
+        int top = (i - top_) * h;
+        if (i >= top_ && top < client.bottom) row = RECT{0, top, client.right, std::min<int>(top + h, client.bottom)};
+        out.push_back(OpenMenuItem{items.at(i).text, row});
+    }
+    return out;
+}
+
 }  // namespace device::controls
+
+namespace device {
+
+bool open_drop_down_items(std::vector<OpenMenuItem>* items) {
+    using namespace ce;
+    HWND found = nullptr;
+    for (HWND w = GetWindow(GetDesktopWindow(), GW_HWNDFIRST); w != nullptr && found == nullptr; w = GetWindow(w, GW_HWNDNEXT)) {
+        char16_t name[16];
+        if (IsWindowVisible(w) && GetClassName(w, name, 16) > 0 && std::u16string(name) == u"ComboLBox") found = w;
+    }
+    auto* popup = found != nullptr ? reinterpret_cast<controls::ComboPopup*>(GetWindowLong(found, 0)) : nullptr;
+    if (popup == nullptr) return false;
+    *items = popup->shown_items();
+    POINT origin{0, 0};
+    ClientToScreen(found, &origin);
+    for (OpenMenuItem& item : *items) {
+        if (item.rect.right <= item.rect.left) continue;
+        item.rect.left += origin.x;
+        item.rect.right += origin.x;
+        item.rect.top += origin.y;
+        item.rect.bottom += origin.y;
+    }
+    return true;
+}
+
+}  // namespace device

@@ -5,8 +5,19 @@
 
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "device/controls/ControlWindow.h"
+#include "device/shell/PopupMenu.h"
+
+namespace device {
+
+// The entries of the drop-down list that is open now, each with its screen
+// rectangle as shown (entries scrolled out of the list have an empty one);
+// false when no list is open. For pocketsim's choose.
+bool open_drop_down_items(std::vector<OpenMenuItem>* items);
+
+}  // namespace device
 
 namespace device::controls {
 
@@ -20,6 +31,8 @@ public:
 
     ComboPopup(HWND hwnd, ComboBox* combo) : ControlWindow(hwnd), combo_(combo) {}
     void on_destroy() override;
+    // The entries with their rectangles in client coordinates as shown now.
+    std::vector<OpenMenuItem> shown_items() const;
 
 private:
     int rows_per_page() const;

@@ -11,6 +11,7 @@
 #include "device/controls/Painting.h"
 #include "device/controls/ScrollBars.h"
 #include "device/controls/Static.h"
+#include "device/controls/TabControl.h"
 #include "device/controls/TreeView.h"
 #include "device/core/Services.h"
 #include "device/core/WindowManager.h"
@@ -34,6 +35,7 @@ constexpr ControlClass kClasses[] = {
     {u"button", control_proc<Button>, release_control<Button>},
     {u"static", control_proc<Static>, release_control<Static>},
     {u"edit", control_proc<Edit>, release_control<Edit>},
+    {u"SysTabControl32", control_proc<TabControl>, release_control<TabControl>},
 };
 
 // Runs on the driver thread, which belongs to no process: the classes are

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "device/controls/DialogManager.h"
 #include "device/core/Device.h"
 #include "device/core/Programs.h"
 #include "device/core/Services.h"
@@ -30,6 +31,7 @@ struct DialogInfo {
     INT_PTR result = 0;
     WORD default_id = IDOK;
     HWND saved_focus = nullptr;  // the focus control when the dialog lost activation
+    bool modeless = false;       // forgotten when its window goes; a modal one when its loop ends
 };
 
 std::mutex g_dialogs_mu;
@@ -60,10 +62,37 @@ bool can_take_focus(HWND c) {
     return (style & WS_VISIBLE) && !(style & WS_DISABLED);
 }
 
+bool is_dialog_window(HWND hwnd) {
+    char16_t name[16];
+    int n = GetClassName(hwnd, name, 16);
+    return n > 0 && equal_ignore_case(std::u16string(name, static_cast<std::size_t>(n)), u"Dialog");
+}
+
+// A child dialog whose controls count as the enclosing dialog's own (a property page).
+bool is_control_parent(HWND hwnd) {
+    auto style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+    return (style & WS_CHILD) && (style & DS_CONTROL) && is_dialog_window(hwnd);
+}
+
 // The direct children in z-order (creation order for a dialog's controls).
+std::vector<HWND> children_of(HWND parent) {
+    std::vector<HWND> out;
+    for (HWND c = GetWindow(parent, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) out.push_back(c);
+    return out;
+}
+
+// The dialog's controls in tab order: a shown child dialog with DS_CONTROL
+// stands for its own controls, a hidden one for none.
 std::vector<HWND> controls_of(HWND dialog) {
     std::vector<HWND> out;
-    for (HWND c = GetWindow(dialog, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) out.push_back(c);
+    for (HWND c : children_of(dialog)) {
+        if (!is_control_parent(c)) {
+            out.push_back(c);
+        } else if (GetWindowLong(c, GWL_STYLE) & WS_VISIBLE) {
+            std::vector<HWND> inner = controls_of(c);
+            out.insert(out.end(), inner.begin(), inner.end());
+        }
+    }
     return out;
 }
 
@@ -73,9 +102,11 @@ HWND first_tab_stop(HWND dialog) {
     return nullptr;
 }
 
-// The control of the dialog that holds the focus or contains it.
+// The control of the dialog (or of one of its child dialogs with DS_CONTROL)
+// that holds the focus or contains it.
 HWND control_holding(HWND dialog, HWND focus) {
-    while (focus != nullptr && GetParent(focus) != dialog) focus = GetParent(focus);
+    while (focus != nullptr && GetParent(focus) != dialog && !is_control_parent(GetParent(focus)))
+        focus = GetParent(focus);
     return focus;
 }
 
@@ -93,8 +124,8 @@ HWND next_tab_stop(HWND dialog, HWND from, bool backward) {
 
 // The next or previous control of from's group (the siblings from the nearest
 // WS_GROUP at or before it up to the next WS_GROUP), wrapping around.
-HWND next_in_group(HWND dialog, HWND from, bool backward) {
-    std::vector<HWND> cs = controls_of(dialog);
+HWND next_in_group(HWND from, bool backward) {
+    std::vector<HWND> cs = children_of(GetParent(from));
     auto at = std::find(cs.begin(), cs.end(), from);
     if (at == cs.end()) return nullptr;
     std::size_t i = static_cast<std::size_t>(at - cs.begin());
@@ -162,20 +193,22 @@ bool valid_template(const DLG_TEMPLATE* t) {
 
 // Makes the dialog window, its font and controls, and sends WM_INITDIALOG;
 // the window is still hidden. Null when any part could not be made.
-HWND create_dialog(HINSTANCE instance, const DLG_TEMPLATE* t, HWND owner, DLGPROC proc, LPARAM param,
-                   HWND* focus) {
+HWND create_dialog(const DialogMaking& m, HWND* focus) {
+    const DLG_TEMPLATE* t = m.t;
+    HINSTANCE instance = m.instance;
     HFONT font = template_font(t);
     int bx = 0, by = 0;
     base_units(font, &bx, &by);
     RECT r = to_pixels(bx, by, t->x, t->y, t->cx, t->cy);
-    if (owner != nullptr && !(t->style & DS_ABSALIGN)) {
+    bool child = (t->style & WS_CHILD) != 0;
+    if (m.parent != nullptr && !child && !(t->style & DS_ABSALIGN)) {
         POINT o{0, 0};
-        ClientToScreen(owner, &o);
+        ClientToScreen(m.parent, &o);
         r = RECT{r.left + o.x, r.top + o.y, r.right + o.x, r.bottom + o.y};
     }
-    DWORD style = (t->style & ~WS_VISIBLE & ~WS_CHILD) | WS_POPUP;
+    DWORD style = child ? (t->style & ~WS_VISIBLE & ~WS_POPUP) : (t->style & ~WS_VISIBLE & ~WS_CHILD) | WS_POPUP;
     HWND dialog = CreateWindowEx(t->exStyle, u"Dialog", t->title != nullptr ? t->title : u"", style, r.left, r.top,
-                                 r.right - r.left, r.bottom - r.top, owner, nullptr, instance, nullptr);
+                                 r.right - r.left, r.bottom - r.top, m.parent, nullptr, instance, nullptr);
     if (dialog == nullptr) {
         if (font != nullptr) DeleteObject(font);
         return nullptr;
@@ -186,8 +219,9 @@ HWND create_dialog(HINSTANCE instance, const DLG_TEMPLATE* t, HWND owner, DLGPRO
         info.font = font;
         info.base_x = bx;
         info.base_y = by;
+        info.modeless = m.modeless;
     }
-    SetWindowLong(dialog, DWL_DLGPROC, reinterpret_cast<LONG_PTR>(proc));
+    SetWindowLong(dialog, DWL_DLGPROC, reinterpret_cast<LONG_PTR>(m.proc));
     if (font != nullptr) SendMessage(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     for (UINT i = 0; i < t->itemCount; ++i) {
         const DLGITEM_TEMPLATE& item = t->items[i];
@@ -208,10 +242,24 @@ HWND create_dialog(HINSTANCE instance, const DLG_TEMPLATE* t, HWND owner, DLGPRO
                 return 0;
             });
     }
+    if (m.before_init) m.before_init(dialog);
+    if (!IsWindow(dialog)) return nullptr;
     HWND first = first_tab_stop(dialog);
-    LRESULT wants_focus = SendMessage(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param);
+    LRESULT wants_focus = SendMessage(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), m.param);
     *focus = wants_focus && IsWindow(dialog) ? first_tab_stop(dialog) : nullptr;
     return IsWindow(dialog) ? dialog : nullptr;
+}
+
+}  // namespace
+
+HWND make_dialog(const DialogMaking& making, HWND* focus) {
+    HWND ignored = nullptr;
+    return create_dialog(making, focus != nullptr ? focus : &ignored);
+}
+
+HWND top_level_of(HWND hwnd) {
+    while (hwnd != nullptr && (GetWindowLong(hwnd, GWL_STYLE) & WS_CHILD)) hwnd = GetParent(hwnd);
+    return hwnd;
 }
 
 // The modal loop: runs until EndDialog or until the dialog window is gone.
@@ -252,18 +300,39 @@ INT_PTR run_modal(HWND dialog, HWND owner_top, HWND focus, bool visible) {
     return result;
 }
 
+namespace {
+
 INT_PTR dialog_box(HINSTANCE instance, const DLG_TEMPLATE* t, HWND owner, DLGPROC proc, LPARAM param) {
     if (!valid_template(t)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return -1;
     }
-    HWND owner_top = owner;
-    while (owner_top != nullptr && (GetWindowLong(owner_top, GWL_STYLE) & WS_CHILD)) owner_top = GetParent(owner_top);
+    HWND owner_top = top_level_of(owner);
     if (owner != nullptr && owner_top == nullptr) return -1;
     HWND focus = nullptr;
-    HWND dialog = create_dialog(instance, t, owner_top, proc, param, &focus);
+    // A modal dialog is always a top-level window, whatever its template says.
+    DLG_TEMPLATE popup = *t;
+    popup.style &= ~WS_CHILD;
+    HWND dialog = create_dialog(DialogMaking{instance, &popup, owner_top, proc, param}, &focus);
     if (dialog == nullptr) return -1;
     return run_modal(dialog, owner_top, focus, (t->style & WS_VISIBLE) != 0);
+}
+
+HWND create_modeless(HINSTANCE instance, const DLG_TEMPLATE* t, HWND parent, DLGPROC proc, LPARAM param) {
+    if (!valid_template(t) || ((t->style & WS_CHILD) && !IsWindow(parent))) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    DialogMaking making{instance, t, (t->style & WS_CHILD) ? parent : top_level_of(parent), proc, param};
+    making.modeless = true;
+    HWND focus = nullptr;
+    HWND dialog = create_dialog(making, &focus);
+    if (dialog == nullptr) return nullptr;
+    if (t->style & WS_VISIBLE) {
+        ShowWindow(dialog, SW_SHOW);
+        if (!(t->style & WS_CHILD) && focus != nullptr && IsWindow(focus)) SetFocus(focus);
+    }
+    return dialog;
 }
 
 // Messages whose answer the dialog procedure returns itself instead of
@@ -293,6 +362,19 @@ LRESULT default_dialog_handling(HWND dialog, UINT msg, WPARAM wParam, LPARAM lPa
             PostMessage(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
                         reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
             return 0;
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLORDLG:
+        case WM_CTLCOLORMSGBOX:
+            // Texts and buttons sit on the dialog's own ground.
+            SetTextColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_STATICTEXT));
+            SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_STATIC));
+            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_STATIC));
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+            SetTextColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_WINDOWTEXT));
+            SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_WINDOW));
+            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
         case WM_SETFONT:
             return 0;  // kept by the dialog manager from the template
         case WM_GETFONT:
@@ -334,6 +416,7 @@ LRESULT default_dialog_handling(HWND dialog, UINT msg, WPARAM wParam, LPARAM lPa
                 if (DialogInfo* i = info_of(dialog)) {
                     font = i->font;
                     i->font = nullptr;
+                    if (i->modeless) g_dialogs.erase(dialog);
                 }
             }
             if (font != nullptr) DeleteObject(font);
@@ -380,6 +463,21 @@ INT_PTR DialogBoxParam(HINSTANCE instance, LPCWSTR templateName, HWND owner, DLG
 INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const DLG_TEMPLATE* dialog, HWND owner, DLGPROC proc,
                                LPARAM param) {
     return device::dialog_box(instance, dialog, owner, proc, param);
+}
+
+HWND CreateDialogParam(HINSTANCE instance, LPCWSTR templateName, HWND parent, DLGPROC proc, LPARAM param) {
+    auto id = static_cast<UINT>(reinterpret_cast<std::uintptr_t>(templateName));
+    auto* t = static_cast<const DLG_TEMPLATE*>(LoadResourceData(instance, RT_DIALOG, id, nullptr));
+    if (t == nullptr) {
+        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+        return nullptr;
+    }
+    return device::create_modeless(instance, t, parent, proc, param);
+}
+
+HWND CreateDialogIndirectParam(HINSTANCE instance, const DLG_TEMPLATE* dialog, HWND parent, DLGPROC proc,
+                               LPARAM param) {
+    return device::create_modeless(instance, dialog, parent, proc, param);
 }
 
 BOOL EndDialog(HWND dialog, INT_PTR result) {
@@ -454,7 +552,8 @@ BOOL IsDialogMessage(HWND dialog, MSG* msg) {
                 case VK_DOWN: {
                     if (code & DLGC_WANTARROWS) break;
                     bool backward = msg->wParam == VK_LEFT || msg->wParam == VK_UP;
-                    if (HWND next = device::next_in_group(dialog, device::control_holding(dialog, GetFocus()), backward))
+                    HWND from = device::control_holding(dialog, GetFocus());
+                    if (HWND next = from != nullptr ? device::next_in_group(from, backward) : nullptr)
                         SetFocus(next);
                     return TRUE;
                 }

@@ -39,6 +39,8 @@ std::span<const MessageHandler<ToolBar>> ToolBar::handlers() {
         {TB_ISBUTTONCHECKED, &T::on_is_checked},
         {TB_SETSTATE, &T::on_set_state},
         {TB_GETSTATE, &T::on_get_state},
+        {TB_GETBUTTONINFO, &T::on_get_button_info},
+        {TB_SETBUTTONINFO, &T::on_set_button_info},
         {WM_PAINT, &T::on_paint},
         {WM_ERASEBKGND, &T::on_erase_background},
         {WM_SIZE, &T::on_size},
@@ -252,6 +254,46 @@ LRESULT ToolBar::on_set_state(WPARAM wParam, LPARAM lParam) {
 LRESULT ToolBar::on_get_state(WPARAM wParam, LPARAM) {
     int i = index_of(static_cast<int>(wParam));
     return i < 0 ? -1 : buttons_[static_cast<std::size_t>(i)].data.fsState;
+}
+
+LRESULT ToolBar::on_get_button_info(WPARAM wParam, LPARAM lParam) {
+    auto* info = reinterpret_cast<TBBUTTONINFO*>(lParam);
+    int i = index_of(static_cast<int>(wParam));
+    if (info == nullptr || info->cbSize != sizeof(TBBUTTONINFO) || (info->dwMask & TBIF_SIZE) || i < 0) {
+        SetLastError((info != nullptr && (info->dwMask & TBIF_SIZE)) ? ERROR_NOT_SUPPORTED : ERROR_INVALID_PARAMETER);
+        return -1;
+    }
+    const Button& b = buttons_[static_cast<std::size_t>(i)];
+    if (info->dwMask & TBIF_COMMAND) info->idCommand = b.data.idCommand;
+    if (info->dwMask & TBIF_IMAGE) info->iImage = b.data.iBitmap;
+    if (info->dwMask & TBIF_STATE) info->fsState = b.data.fsState;
+    if (info->dwMask & TBIF_STYLE) info->fsStyle = b.data.fsStyle;
+    if (info->dwMask & TBIF_LPARAM) info->lParam = b.data.dwData;
+    if ((info->dwMask & TBIF_TEXT) && info->pszText != nullptr && info->cchText > 0) {
+        std::size_t n = std::min(b.text.size(), static_cast<std::size_t>(info->cchText) - 1);
+        std::copy_n(b.text.data(), n, info->pszText);
+        info->pszText[n] = 0;
+    }
+    return i;
+}
+
+// Per-button widths are not modelled: TBIF_SIZE fails rather than being ignored.
+LRESULT ToolBar::on_set_button_info(WPARAM wParam, LPARAM lParam) {
+    auto* info = reinterpret_cast<const TBBUTTONINFO*>(lParam);
+    int i = index_of(static_cast<int>(wParam));
+    if (info == nullptr || info->cbSize != sizeof(TBBUTTONINFO) || (info->dwMask & TBIF_SIZE) || i < 0) {
+        SetLastError((info != nullptr && (info->dwMask & TBIF_SIZE)) ? ERROR_NOT_SUPPORTED : ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    Button& b = buttons_[static_cast<std::size_t>(i)];
+    if (info->dwMask & TBIF_COMMAND) b.data.idCommand = info->idCommand;
+    if (info->dwMask & TBIF_IMAGE) b.data.iBitmap = info->iImage;
+    if (info->dwMask & TBIF_STATE) b.data.fsState = info->fsState;
+    if (info->dwMask & TBIF_STYLE) b.data.fsStyle = info->fsStyle;
+    if (info->dwMask & TBIF_LPARAM) b.data.dwData = info->lParam;
+    if (info->dwMask & TBIF_TEXT) b.text = info->pszText != nullptr ? info->pszText : u"";
+    InvalidateRect(hwnd(), nullptr, FALSE);
+    return TRUE;
 }
 
 LRESULT ToolBar::on_paint(WPARAM, LPARAM) {

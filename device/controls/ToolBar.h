@@ -57,6 +57,8 @@ private:
     LRESULT on_is_checked(WPARAM, LPARAM);
     LRESULT on_set_state(WPARAM, LPARAM);
     LRESULT on_get_state(WPARAM, LPARAM);
+    LRESULT on_get_button_info(WPARAM, LPARAM);
+    LRESULT on_set_button_info(WPARAM, LPARAM);
     LRESULT on_paint(WPARAM, LPARAM);
     LRESULT on_erase_background(WPARAM, LPARAM) { return 1; }
     LRESULT on_size(WPARAM, LPARAM);

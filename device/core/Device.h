@@ -22,6 +22,7 @@
 
 #include "device/core/HandleSpaces.h"
 #include "device/core/Ring.h"
+#include "device/core/TouchTrail.h"
 #include "platform/api/threads.h"
 #include "platform/api/toolhelp.h"
 #include "platform/api/window.h"
@@ -230,6 +231,9 @@ struct Window {
     std::shared_ptr<WindowSurface> surface;  // made by the drawing layer on first use
 };
 
+// The handle LoadCursor(0, IDC_WAIT) answers: the busy wheel.
+inline ce::HCURSOR wait_cursor() { return reinterpret_cast<ce::HCURSOR>(std::uintptr_t{32514}); }
+
 struct Config {
     int screen_width = 240;
     int screen_height = 320;
@@ -327,7 +331,10 @@ public:
     bool touch_down = false;
     bool swallow_release = false;  // a recognised hold takes the release of its touch
     ce::POINT last_touch;
+    TouchTrail touch_trail;  // for pictures only: no program reads it
 
+    // The cursor SetCursor set last. The device has one, the wait cursor
+    // (wait_cursor()); while it is set the screen shows it in its centre.
     ce::HCURSOR cursor = nullptr;
 
     // The shell's task bar hears of every change of the foreground window.

@@ -58,6 +58,7 @@ DWORD SHRecognizeGesture(SHRGINFO* info) {
             dev.block(lk, self, Wait::Queue, deadline);
         }
         dev.swallow_release = true;
+        dev.touch_trail.mark_hold(down);
     }
     if (!(info->dwFlags & SHRG_RETURNCMD)) {
         NMRGINFO nm;

@@ -13,6 +13,7 @@ void inject_touch(Touch kind, int x, int y) {
         Lock lk(dev.mu);
         (void)self;
         dev.last_touch = ce::POINT{x, y};
+        dev.touch_trail.add(kind, dev.last_touch);
         Window* w = dev.capture != nullptr ? dev.capture : hit_test(dev, ce::POINT{x, y});
         if (w == nullptr) return;
         Window* root = root_of(w);
@@ -65,6 +66,17 @@ void inject_key(ce::UINT vk) {
     if (w->thread->wait == Wait::Queue) dev.wake(w->thread);
 }
 
+void inject_char(char16_t c) {
+    Device& dev = Device::get();
+    require_self();
+    Lock lk(dev.mu);
+    Window* w = dev.focus != nullptr ? dev.focus : dev.active;
+    if (w == nullptr) return;
+    w->thread->input.push_back(
+        ce::MSG{w->handle, ce::WM_CHAR, c, 1, static_cast<DWORD>(dev.now_ms()), dev.last_touch});
+    if (w->thread->wait == Wait::Queue) dev.wake(w->thread);
+}
+
 }  // namespace device
 
 namespace device {
@@ -76,6 +88,7 @@ void rotate_screen() {
     {
         Lock lk(dev.mu);
         std::swap(dev.config.screen_width, dev.config.screen_height);
+        dev.touch_trail = TouchTrail{};  // its points lie on the screen as it was
         dev.work_area = ce::RECT{0, 0, dev.config.screen_width, dev.config.screen_height};
         for (Window* w : dev.toplevels) toplevels.push_back(w->handle);
     }

@@ -14,6 +14,8 @@ enum class Touch { Down, Move, Up };
 void inject_touch(Touch kind, int x, int y);
 // A key press and release to the focus window (else the foreground window).
 void inject_key(ce::UINT vk);
+// A typed character as WM_CHAR to the focus window (else the foreground window).
+void inject_char(char16_t c);
 // Turns the screen: width and height swap, and every top-level window hears
 // WM_SETTINGCHANGE with 0x3002, topmost first (the shell lays itself out
 // before the programs do).

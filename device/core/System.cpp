@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "device/core/Programs.h"
+#include "platform/api/dialogs.h"
 #include "platform/api/window.h"
 
 using namespace device;
@@ -45,8 +46,10 @@ BOOL SystemParametersInfo(UINT action, UINT, void* value, UINT) {
     return TRUE;
 }
 
-HCURSOR LoadCursor(HINSTANCE, LPCWSTR name) {
-    return name == IDC_WAIT ? reinterpret_cast<HCURSOR>(32514) : nullptr;
+HCURSOR LoadCursor(HINSTANCE instance, LPCWSTR name) {
+    if (instance == nullptr && name == IDC_WAIT) return device::wait_cursor();
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return nullptr;
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {

@@ -7,7 +7,7 @@
 
 #include "device/core/Device.h"
 #include "device/core/Input.h"
-#include "device/gdi/Compositor.h"
+#include "device/frontend/WindowPicture.h"
 #include "device/installer/Installer.h"
 #include "platform/api/threads.h"
 
@@ -75,7 +75,8 @@ private:
 };
 
 // Hands the host's events to the device; false when the window closes.
-bool pump_events(const Window& window, bool& touching) {
+// F2 asks for a screenshot of what the window shows.
+bool pump_events(const Window& window, bool& touching, bool& shot_wanted) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         int z = window.zoom();
@@ -99,6 +100,7 @@ bool pump_events(const Window& window, bool& touching) {
                 break;
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_F5) device::rotate_screen();
+                if (e.key.keysym.sym == SDLK_F2) shot_wanted = true;
                 for (const KeyName& k : kKeys)
                     if (k.key == e.key.keysym.sym) device::inject_key(k.vk);
                 break;
@@ -136,10 +138,19 @@ extern "C" int pocketsim_run_interactive(const pocketsim::Options& options) {
             std::fprintf(stderr, "pocketsim: cannot open the window: %s\n", SDL_GetError());
             status = 2;
         } else {
-            std::printf("pocketsim: the mouse is the finger; arrows, Return and Escape are the keys; F5 turns the screen\n");
+            std::printf("pocketsim: the mouse is the finger; arrows, Return and Escape are the keys; F5 turns the "
+                        "screen; F2 writes a screenshot into %s\n", options.out_dir.c_str());
             bool touching = false;
-            while (pump_events(window, touching)) {
-                window.show(device::compose_screen());
+            bool shot_wanted = false;
+            while (pump_events(window, touching, shot_wanted)) {
+                const device::gdi::Surface picture = window_picture(touching);
+                if (shot_wanted) {
+                    shot_wanted = false;
+                    const std::string path = write_window_shot(picture, options.out_dir);
+                    if (path.empty()) std::fprintf(stderr, "pocketsim: the screenshot could not be written\n");
+                    else std::printf("pocketsim: screenshot %s\n", path.c_str());
+                }
+                window.show(picture);
                 ce::Sleep(kFrameMs);  // the device runs meanwhile, in real time
             }
         }

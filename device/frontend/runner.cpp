@@ -8,8 +8,12 @@
 #include "device/core/Input.h"
 #include "device/core/Programs.h"
 #include "device/core/WindowManager.h"
+#include "device/controls/ComboPopup.h"
+#include "device/frontend/DialogCommands.h"
+#include "device/frontend/Showcase.h"
 #include "device/gdi/Compositor.h"
 #include "device/installer/Installer.h"
+#include "device/shell/MessageBox.h"
 #include "device/shell/PopupMenu.h"
 #include "device/storage/FileSystem.h"
 #include "device/storage/Registry.h"
@@ -39,7 +43,8 @@ public:
         : options_(options),
           emit_(emit),
           width_(options.screen_width),
-          height_(options.screen_height) {}
+          height_(options.screen_height),
+          showcase_(options.out_dir, emit) {}
 
     int run(const scenario::Script& script) {
         bool booted = false;
@@ -71,6 +76,12 @@ public:
             stamp(cmd.source);
             execute(cmd);
             settle();
+            showcase_.catch_up(device_now());
+        }
+        const std::string scenario_name = std::filesystem::path(options_.file_name).filename().string();
+        if (std::string problem = showcase_.finish(scenario_name, failures_); !problem.empty()) {
+            ++failures_;
+            emit_("FAILED " + options_.file_name + ": " + problem);
         }
         Device::shutdown();
         emit_(failures_ == 0 ? "scenario passed" : "scenario failed: " + std::to_string(failures_) + " failed");
@@ -113,13 +124,37 @@ private:
         settle();
     }
 
-    void pass_time(long long ms) {
-        if (ms > 0) ce::Sleep(static_cast<ce::DWORD>(ms));
+    static std::uint64_t device_now() {
+        Device& dev = Device::get();
+        Lock lk(dev.mu);
+        return dev.now_ms();
+    }
+
+    void sleep_until(std::uint64_t at_ms) {
+        if (std::uint64_t now = device_now(); at_ms > now) ce::Sleep(static_cast<ce::DWORD>(at_ms - now));
         settle();
+    }
+
+    void pass_time(long long ms) {
+        const std::uint64_t end = device_now() + static_cast<std::uint64_t>(std::max(ms, 0LL));
+        // A recording takes the screen at each of its frames on the way.
+        for (auto at = showcase_.next_frame_ms(); at && *at <= end; at = showcase_.next_frame_ms()) {
+            sleep_until(*at);
+            showcase_.capture();
+        }
+        sleep_until(end);
     }
 
     void execute(const Command& cmd) {
         const std::string verb = cmd.verb();
+        // Dialogs and property sheets: controls by identifier, tabs, typed text.
+        DialogCommandContext dialogs{[this](const Command& c, const std::string& e, const std::string& f) { fail(c, e, f); },
+                                     [this](long long x, long long y) {
+                                         touch(device::Touch::Down, x, y);
+                                         touch(device::Touch::Up, x, y);
+                                     },
+                                     [this] { settle(); }};
+        if (run_dialog_command(cmd, dialogs)) return;
         if (verb == "launch") {
             std::u16string path = ce::AnsiToWide(cmd.words[1].text);
             std::u16string args = cmd.words.size() > 2 ? ce::AnsiToWide(cmd.words[2].text) : u"";
@@ -193,6 +228,8 @@ private:
             choose(cmd);
         } else if (verb == "expect menu") {
             expect_menu(cmd);
+        } else if (verb == "expect message") {
+            expect_message(cmd);
         } else if (verb == "rotate") {
             device::rotate_screen();
         } else if (verb == "expect check") {
@@ -203,10 +240,20 @@ private:
             expect_procs_own(cmd);
         } else if (verb == "expect vscroll" || verb == "expect hscroll" || verb == "expect selection") {
             expect_number(cmd, verb);
-        } else if (verb == "shot") {
-            std::string path = (std::filesystem::path(options_.out_dir) / (cmd.words[1].text + ".png")).string();
-            if (!device::write_screenshot(path)) fail(cmd, "the screen written to " + path, "it could not be written");
+        } else if (verb == "shot" || verb == "record" || verb == "stop" || verb == "step") {
+            showcase(cmd, verb);
         }
+    }
+
+    // Screenshots, moving pictures and the steps they belong to.
+    void showcase(const Command& cmd, const std::string& verb) {
+        const bool trail = cmd.words.size() > 2;
+        std::string problem;
+        if (verb == "step") showcase_.step(cmd.words[1].text);
+        else if (verb == "shot") problem = showcase_.shot(cmd.words[1].text, trail);
+        else if (verb == "record") problem = showcase_.record(cmd.words[1].text, trail, device_now());
+        else problem = showcase_.stop(device_now());
+        if (!problem.empty()) fail(cmd, "the picture written", problem);
     }
 
     // Ends every process of a program file the hard way, as TerminateProcess does.
@@ -233,12 +280,12 @@ private:
 
     void choose(const Command& cmd) {
         std::vector<device::OpenMenuItem> items;
-        if (!device::open_menu_items(&items)) {
+        if (!device::open_menu_items(&items) && !device::open_drop_down_items(&items)) {
             fail(cmd, "an open menu", "no menu is open");
             return;
         }
         for (const device::OpenMenuItem& item : items) {
-            if (device::narrow(item.text) != cmd.words[1].text || item.text == u"-") continue;
+            if (device::narrow(item.text) != cmd.words[1].text || item.text == u"-" || item.rect.right <= item.rect.left) continue;
             long long x = (item.rect.left + item.rect.right) / 2, y = (item.rect.top + item.rect.bottom) / 2;
             touch(device::Touch::Down, x, y);
             touch(device::Touch::Up, x, y);
@@ -263,6 +310,25 @@ private:
             return;
         }
         if (menu_text(items) != menu_text(want)) fail(cmd, menu_text(want), menu_text(items));
+    }
+
+    // The open message box's caption and text, or that none is open.
+    void expect_message(const Command& cmd) {
+        device::OpenMessageBox box;
+        bool open = device::open_message_box(&box);
+        auto shown = [](const std::u16string& text) {
+            std::string out;
+            for (char c : device::narrow(text)) out += c == '\n' ? std::string("\\n") : std::string(1, c);
+            return "\"" + out + "\"";
+        };
+        std::string found = open ? shown(box.caption) + " " + shown(box.text) : "no message box";
+        if (cmd.words.size() == 3) {
+            if (open) fail(cmd, "no message box", found);
+            return;
+        }
+        std::string want = shown(ce::AnsiToWide(cmd.words[2].text)) + " " + shown(ce::AnsiToWide(cmd.words[3].text));
+        if (!open || box.caption != ce::AnsiToWide(cmd.words[2].text) || box.text != ce::AnsiToWide(cmd.words[3].text))
+            fail(cmd, want, found);
     }
 
     // The window a CLASS names: the shell's own bars and desktop by class, the
@@ -560,6 +626,7 @@ private:
     long long width_;
     long long height_;
     int failures_ = 0;
+    Showcase showcase_;
 };
 
 }  // namespace

@@ -17,7 +17,8 @@ bool split_line(std::string_view line, std::vector<Word>& words, std::string& er
             ++i;
             continue;
         }
-        if (c == '#') break;
+        // A '#' starts a comment, unless a digit follows it: "#1025" names a control.
+        if (c == '#' && !(i + 1 < line.size() && line[i + 1] >= '0' && line[i + 1] <= '9')) break;
         Word w;
         if (c == '"') {
             w.quoted = true;
@@ -122,6 +123,22 @@ bool ints(const Args& a, std::size_t from, std::size_t count) {
     return true;
 }
 
+// A control identifier: '#' and a decimal number, unquoted.
+bool is_control_id(const Word& w) {
+    if (w.quoted || w.text.size() < 2 || w.text[0] != '#') return false;
+    for (std::size_t i = 1; i < w.text.size(); ++i)
+        if (w.text[i] < '0' || w.text[i] > '9') return false;
+    return true;
+}
+
+// Identifiers travel in the low half of WM_COMMAND's wParam.
+std::string control_id_range(const Word& w) {
+    long long v = 0;
+    if (!to_int(w.text.substr(1), v) || v > 65535)
+        return w.text + " is out of range: a control identifier is from #0 to #65535";
+    return "";
+}
+
 // An optional package name: a plain word naming a package of the build.
 bool package_args(const Args& a) {
     if (a.empty()) return true;
@@ -129,6 +146,42 @@ bool package_args(const Args& a) {
     for (char c : a[0].text)
         if (!std::isalnum(static_cast<unsigned char>(c))) return false;
     return true;
+}
+
+// A picture's name, a plain file name, and the optional word "trail".
+bool picture_args(const Args& a) {
+    if (a.empty() || a.size() > 2 || a[0].quoted) return false;
+    const std::string& name = a[0].text;
+    if (name.empty() || name.find_first_of("/\\") != std::string::npos || name == "." || name == "..") return false;
+    return a.size() == 1 || (!a[1].quoted && a[1].text == "trail");
+}
+
+// Recordings do not nest, each ends with a stop, and none takes the file of
+// a screenshot: "LINE: what is wrong", or "".
+std::pair<int, std::string> check_recordings(const std::vector<Command>& commands) {
+    const Command* open = nullptr;
+    std::vector<const Command*> shots, records;
+    for (const Command& cmd : commands) {
+        const std::string verb = cmd.verb();
+        if (verb == "record") {
+            if (open != nullptr)
+                return {cmd.line, "a recording is already running (since line " + std::to_string(open->line) + ")"};
+            open = &cmd;
+            records.push_back(&cmd);
+        } else if (verb == "stop") {
+            if (open == nullptr) return {cmd.line, "'stop' without a 'record' before it"};
+            open = nullptr;
+        } else if (verb == "shot") {
+            shots.push_back(&cmd);
+        }
+    }
+    if (open != nullptr) return {open->line, "'record' without a 'stop' after it"};
+    for (const Command* r : records)
+        for (const Command* s : shots)
+            if (r->words[1].text == s->words[1].text)
+                return {std::max(r->line, s->line),
+                        "a recording and a screenshot both named '" + r->words[1].text + "'"};
+    return {0, ""};
 }
 
 struct Rule {
@@ -179,7 +232,13 @@ const std::vector<Rule>& rules() {
              return first_of({need(a.size() == 2 && ints(a, 0, 2), "up X Y"), within(a, 0, 2, kCoordinate)});
          }},
         {"tap", [](const Args& a) {
-             return first_of({need(a.size() == 2 && ints(a, 0, 2), "tap X Y"), within(a, 0, 2, kCoordinate)});
+             if (!a.empty() && is_control_id(a[0])) {
+                 bool ok = a.size() == 1 || (a.size() == 2 && a[1].quoted) ||
+                           (a.size() == 3 && a[1].quoted && !a[2].quoted && a[2].text == "box");
+                 return first_of({need(ok, "tap #ID [\"ITEM\" [box]]"), control_id_range(a[0])});
+             }
+             return first_of({need(a.size() == 2 && ints(a, 0, 2), "tap X Y | tap #ID [\"ITEM\" [box]]"),
+                              within(a, 0, 2, kCoordinate)});
          }},
         {"hold", [](const Args& a) {
              return first_of({need(a.size() == 3 && ints(a, 0, 3), "hold X Y MS"), within(a, 0, 2, kCoordinate),
@@ -199,12 +258,31 @@ const std::vector<Rule>& rules() {
          }},
         {"choose", [](const Args& a) { return need(a.size() == 1 && a[0].quoted, "choose \"TEXT\""); }},
         {"rotate", [](const Args& a) { return need(a.empty(), "rotate"); }},
-        {"shot", [](const Args& a) {
-             bool ok = a.size() == 1 && !a[0].text.empty() &&
-                       a[0].text.find_first_of("/\\") == std::string::npos && a[0].text != "." &&
-                       a[0].text != "..";
-             return need(ok, "shot NAME (a plain file name)");
+        {"type", [](const Args& a) { return need(a.size() == 1 && a[0].quoted, "type \"TEXT\""); }},
+        {"tab", [](const Args& a) { return need(a.size() == 1 && a[0].quoted, "tab \"TITLE\""); }},
+        {"expect text", [](const Args& a) {
+             bool ok = a.size() == 2 && is_control_id(a[0]) && a[1].quoted;
+             return first_of({need(ok, "expect text #ID \"TEXT\""), ok ? control_id_range(a[0]) : ""});
          }},
+        {"expect items", [](const Args& a) {
+             bool ok = !a.empty() && is_control_id(a[0]);
+             for (std::size_t i = 1; ok && i < a.size(); ++i) ok = a[i].quoted;
+             return first_of({need(ok, "expect items #ID \"A\" ..."), ok ? control_id_range(a[0]) : ""});
+         }},
+        {"expect state", [](const Args& a) {
+             static const char* states[] = {"checked", "unchecked", "enabled", "disabled"};
+             bool ok = a.size() == 2 && is_control_id(a[0]) && !a[1].quoted;
+             bool known = false;
+             for (const char* st : states) known = known || (ok && a[1].text == st);
+             return first_of({need(ok && known, "expect state #ID checked|unchecked|enabled|disabled"),
+                              ok ? control_id_range(a[0]) : ""});
+         }},
+        {"shot", [](const Args& a) { return need(picture_args(a), "shot NAME [trail] (NAME: a plain file name)"); }},
+        {"record", [](const Args& a) {
+             return need(picture_args(a), "record NAME [trail] (NAME: a plain file name)");
+         }},
+        {"stop", [](const Args& a) { return need(a.empty(), "stop"); }},
+        {"step", [](const Args& a) { return need(a.size() == 1 && a[0].quoted, "step \"TEXT\""); }},
         {"windows", [](const Args& a) { return need(a.empty(), "windows"); }},
         {"expect foreground", [](const Args& a) {
              return need(a.size() == 1 && a[0].quoted, "expect foreground \"TITLE\"");
@@ -249,6 +327,11 @@ const std::vector<Rule>& rules() {
              for (const Word& w : a) ok = ok && w.quoted;
              return need(ok, "expect menu \"TEXT\" ...");
          }},
+        {"expect message", [](const Args& a) {
+             bool ok = (a.size() == 2 && a[0].quoted && a[1].quoted) ||
+                       (a.size() == 1 && !a[0].quoted && a[0].text == "absent");
+             return need(ok, "expect message \"CAPTION\" \"TEXT\" | expect message absent");
+         }},
         {"expect file", [](const Args& a) {
              bool ok = false;
              if (a.size() == 2 && a[1].text == "absent" && !a[1].quoted) ok = true;
@@ -290,6 +373,12 @@ void join_path_words(const std::string& verb, std::vector<Word>& words) {
 }
 
 }  // namespace
+
+long long control_id(const Word& word) {
+    long long v = -1;
+    if (!is_control_id(word) || !to_int(word.text.substr(1), v)) return -1;
+    return v;
+}
 
 std::string Command::verb() const {
     if (words[0].text == "expect" && words.size() > 1) return "expect " + words[1].text;
@@ -372,6 +461,10 @@ Script parse(std::string_view text, const std::string& file_name) {
         cmd.source = std::string(src);
         script.commands.push_back(std::move(cmd));
         if (end == text.size()) break;
+    }
+    if (auto [line, problem] = check_recordings(script.commands); !problem.empty()) {
+        script.error = file_name + ":" + std::to_string(line) + ": " + problem;
+        script.commands.clear();
     }
     return script;
 }

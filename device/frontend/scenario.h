@@ -1,4 +1,5 @@
-// The scenario language: one command a line, '#' starts a comment, text in
+// The scenario language: one command a line, '#' starts a comment (but '#'
+// and a digit name a control, "#1025"), text in
 // double quotes takes the escapes \t \r \n \\ \". The parser checks every
 // line before anything runs.
 #pragma once
@@ -31,6 +32,9 @@ struct Script {
 };
 
 Script parse(std::string_view text, const std::string& file_name);
+
+// The number of a control identifier word ("#1025"); -1 for any other word.
+long long control_id(const Word& word);
 
 // Parses a whole number; false for anything else (signs allowed).
 bool to_int(const std::string& s, long long& out);

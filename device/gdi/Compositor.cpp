@@ -1,6 +1,8 @@
 #include "device/gdi/Compositor.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 #include "device/core/WindowManager.h"
 #include "device/gdi/Blit.h"
@@ -29,6 +31,29 @@ void compose_tree(Window* w, const Rect& clip, Surface& out) {
     for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) compose_tree(*it, client, out);
 }
 
+// The busy wheel in the centre of the screen: a ring of eight coloured
+// segments, drawn over every window as the platform draws its cursor.
+void draw_wait_cursor(Surface& out, int scale) {
+    static constexpr Color kSegments[] = {rgb(230, 60, 30), rgb(250, 170, 20), rgb(90, 190, 40), rgb(20, 150, 220),
+                                          rgb(230, 60, 30), rgb(250, 170, 20), rgb(90, 190, 40), rgb(20, 150, 220)};
+    const int outer = 12 * scale, inner = 6 * scale;
+    const int cx = out.width() / 2, cy = out.height() / 2;
+    for (int dy = -outer; dy < outer; ++dy) {
+        const int y = cy + dy;
+        if (y < 0 || y >= out.height()) continue;
+        for (int dx = -outer; dx < outer; ++dx) {
+            const int x = cx + dx;
+            // Pixel centres, so that the ring is symmetric about the centre point.
+            const double px = dx + 0.5, py = dy + 0.5, d2 = px * px + py * py;
+            if (x < 0 || x >= out.width() || d2 >= double(outer) * outer || d2 < double(inner) * inner) continue;
+            // Which eighth of the circle, clockwise from the top.
+            const double turn = std::atan2(px, -py) / (2 * std::numbers::pi);
+            const int segment = static_cast<int>((turn < 0 ? turn + 1 : turn) * 8) % 8;
+            out.row(y)[x] = kSegments[segment];
+        }
+    }
+}
+
 }  // namespace
 
 void Compositor::compose(Device& dev, Surface& out) {
@@ -37,18 +62,18 @@ void Compositor::compose(Device& dev, Surface& out) {
     if (out.width() != width || out.height() != height) out = Surface(width, height);
     else out.fill(0);
     for (auto it = dev.toplevels.rbegin(); it != dev.toplevels.rend(); ++it) compose_tree(*it, out.bounds(), out);
-    if (kept_count_ == 0) return;
-    if (overlay_.width() != width || overlay_.height() != height) {
+    if (kept_count_ > 0 && (overlay_.width() != width || overlay_.height() != height))
         clear();  // the screen turned: what the screen DC drew is gone
-        return;
+    if (kept_count_ > 0) {
+        for (int y = 0; y < height; ++y) {
+            const std::uint8_t* kept = kept_.data() + static_cast<std::size_t>(y) * width;
+            const Color* from = overlay_.row(y);
+            Color* to = out.row(y);
+            for (int x = 0; x < width; ++x)
+                if (kept[x]) to[x] = from[x];
+        }
     }
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* kept = kept_.data() + static_cast<std::size_t>(y) * width;
-        const Color* from = overlay_.row(y);
-        Color* to = out.row(y);
-        for (int x = 0; x < width; ++x)
-            if (kept[x]) to[x] = from[x];
-    }
+    if (dev.cursor == wait_cursor()) draw_wait_cursor(out, screen_scale());
 }
 
 void Compositor::keep(const Surface& before, const Surface& after, const Rect& r) {

@@ -1,6 +1,10 @@
 // The message box: a modal window of class "Dialog" with a caption, an
 // information icon, the text and an OK button.
+#include "device/shell/MessageBox.h"
+
 #include <algorithm>
+#include <mutex>
+#include <vector>
 
 #include "device/controls/Painting.h"
 #include "device/core/Device.h"
@@ -20,6 +24,26 @@ struct Box {
     std::u16string caption;
     RECT frame;  // screen coordinates of the box
     RECT ok;     // client coordinates of the OK button
+};
+
+// The boxes open now, in the order they opened; each lives on its caller's stack.
+std::mutex g_open_mu;
+std::vector<const Box*> g_open;
+
+struct OpenScope {
+    explicit OpenScope(const Box* box) : box_(box) {
+        std::lock_guard<std::mutex> g(g_open_mu);
+        g_open.push_back(box);
+    }
+    ~OpenScope() {
+        std::lock_guard<std::mutex> g(g_open_mu);
+        g_open.erase(std::find(g_open.begin(), g_open.end(), box_));
+    }
+    OpenScope(const OpenScope&) = delete;
+    OpenScope& operator=(const OpenScope&) = delete;
+
+private:
+    const Box* box_;
 };
 
 HFONT font(int px, bool bold) {
@@ -93,7 +117,29 @@ INT_PTR box_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+// The height the text takes when wrapped to a width, in the box's font.
+int text_height(const std::u16string& text, int width) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HFONT plain = font(12, false);
+    HGDIOBJ old = SelectObject(dc, plain);
+    RECT r{0, 0, width, 0};
+    DrawText(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
+    SelectObject(dc, old);
+    DeleteObject(plain);
+    DeleteDC(dc);
+    return r.bottom - r.top;
+}
+
 }  // namespace
+
+bool open_message_box(OpenMessageBox* out) {
+    std::lock_guard<std::mutex> g(g_open_mu);
+    if (g_open.empty()) return false;
+    out->caption = g_open.back()->caption;
+    out->text = g_open.back()->text;
+    return true;
+}
+
 }  // namespace device
 
 namespace ce {
@@ -109,7 +155,10 @@ int MessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     box.caption = caption != nullptr ? caption : u"Error";
     int s = screen_scale();
     int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
-    int w = sw - 16 * s, h = 120 * s;
+    // The box grows with its text (caption, text, button), up to the screen's height.
+    int w = sw - 16 * s;
+    int text_h = std::max(24 * s, text_height(box.text, w - 46 * s));
+    int h = std::min(sh, std::max(120 * s, 22 * s + 8 * s + text_h + 4 * s + 30 * s));
     box.frame = RECT{8 * s, (sh - h) / 2, 8 * s + w, (sh - h) / 2 + h};
     box.ok = RECT{w / 2 - 30 * s, h - 30 * s, w / 2 + 30 * s, h - 8 * s};
     HWND top = owner;
@@ -118,7 +167,11 @@ int MessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     DLG_TEMPLATE t{};
     t.style = WS_VISIBLE | WS_BORDER | DS_ABSALIGN | DS_MODALFRAME;
     t.title = box.caption.c_str();
-    INT_PTR answer = DialogBoxIndirectParam(nullptr, &t, top, box_proc, reinterpret_cast<LPARAM>(&box));
+    INT_PTR answer;
+    {
+        OpenScope open(&box);
+        answer = DialogBoxIndirectParam(nullptr, &t, top, box_proc, reinterpret_cast<LPARAM>(&box));
+    }
     int result = answer == IDOK ? IDOK : 0;
     if (top != nullptr && IsWindow(top)) SetForegroundWindow(top);
     return result;

@@ -1,9 +1,11 @@
 #include "device/controls/Painting.h"
 #include "device/shell/ShellWindows.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "device/core/Programs.h"
 #include "device/core/Services.h"
@@ -14,6 +16,7 @@
 #include "platform/api/resources.h"
 #include "platform/api/shell.h"
 #include "platform/api/threads.h"
+#include "platform/api/views.h"
 #include "platform/api/window.h"
 
 namespace device {
@@ -191,10 +194,58 @@ LRESULT sip_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
-struct MenuBarKeys {
-    std::u16string left_text, right_text;
-    UINT left_command = 0, right_command = 0;
+struct MenuItem {
+    UINT flags = 0;
+    UINT command = 0;
+    std::u16string text;
 };
+
+// One soft key of a menu bar: its text, its command and its tool-bar state
+// bits, which programs change with TB_SETBUTTONINFO as on the platform, where
+// the menu bar is a tool bar. A key without a command whose items are set
+// opens them as a menu.
+struct SoftKey {
+    std::u16string text;
+    UINT command = 0;
+    BYTE state = TBSTATE_ENABLED;
+    std::vector<MenuItem> items;
+};
+
+struct MenuBarKeys {
+    SoftKey key[2];  // left, right
+};
+
+// A text of a menu bar resource: its own, or a string resource of the module.
+std::u16string resource_text(HINSTANCE module, LPCWSTR text, UINT text_id) {
+    if (text != nullptr) return text;
+    if (text_id == 0) return u"";
+    char16_t buffer[256];
+    int n = LoadString(module, text_id, buffer, 256);
+    return std::u16string(buffer, static_cast<std::size_t>(std::max(n, 0)));
+}
+
+SoftKey soft_key_of(HINSTANCE module, const SOFTKEY_TEMPLATE& t) {
+    SoftKey key{resource_text(module, t.text, t.textId), t.command, TBSTATE_ENABLED, {}};
+    for (UINT i = 0; t.items != nullptr && i < t.itemCount; ++i)
+        key.items.push_back(MenuItem{t.items[i].flags, t.items[i].command,
+                                     resource_text(module, t.items[i].text, t.items[i].textId)});
+    return key;
+}
+
+// A key's menu opens upwards from the bar, at the key's outer edge; the
+// chosen item's command goes to the bar's owner like a key's own command.
+void open_key_menu(HWND bar, const SoftKey& key, bool left) {
+    HMENU menu = CreatePopupMenu();
+    for (const MenuItem& item : key.items)
+        AppendMenu(menu, item.flags, item.command, (item.flags & MF_SEPARATOR) ? nullptr : item.text.c_str());
+    RECT r;
+    GetWindowRect(bar, &r);
+    UINT flags = TPM_BOTTOMALIGN | TPM_RETURNCMD | (left ? TPM_LEFTALIGN : TPM_RIGHTALIGN);
+    auto chosen = static_cast<UINT>(TrackPopupMenu(menu, flags, left ? r.left : r.right, r.top, 0, bar, nullptr));
+    DestroyMenu(menu);
+    if (chosen != 0 && IsWindow(bar))
+        PostMessage(GetWindow(bar, GW_OWNER), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(chosen), 0), 0);
+}
 
 // The soft keys of every menu bar. A bar whose program ended without
 // destroying it leaves its entry behind until the next boot; handles are
@@ -210,6 +261,56 @@ bool keys_of(HWND hwnd, MenuBarKeys* out) {
     return true;
 }
 
+// TB_GETBUTTONINFO and TB_SETBUTTONINFO on the soft key with the command in
+// wParam: state, text and command; the key has no image, style or size.
+LRESULT soft_key_info(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    auto* info = reinterpret_cast<TBBUTTONINFO*>(lParam);
+    const bool get = msg == TB_GETBUTTONINFO;
+    const LRESULT failed = get ? -1 : FALSE;
+    constexpr DWORD kKeyFields = TBIF_STATE | TBIF_TEXT | TBIF_COMMAND;
+    if (info == nullptr || info->cbSize != sizeof(TBBUTTONINFO)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return failed;
+    }
+    if (info->dwMask & ~kKeyFields) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return failed;
+    }
+    std::lock_guard<std::mutex> g(g_keys_mu);
+    auto it = g_keys.find(hwnd);
+    int index = -1;
+    for (int i = 0; it != g_keys.end() && i < 2 && index < 0; ++i)
+        if (it->second.key[i].command != 0 && it->second.key[i].command == static_cast<UINT>(wParam)) index = i;
+    if (index < 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return failed;
+    }
+    SoftKey& key = it->second.key[index];
+    if (get) {
+        if (info->dwMask & TBIF_STATE) info->fsState = key.state;
+        if (info->dwMask & TBIF_COMMAND) info->idCommand = static_cast<int>(key.command);
+        if ((info->dwMask & TBIF_TEXT) && info->pszText != nullptr && info->cchText > 0) {
+            std::size_t n = std::min(key.text.size(), static_cast<std::size_t>(info->cchText) - 1);
+            std::copy_n(key.text.data(), n, info->pszText);
+            info->pszText[n] = 0;
+        }
+        return index;
+    }
+    if (info->dwMask & TBIF_STATE) key.state = info->fsState;
+    if (info->dwMask & TBIF_COMMAND) key.command = static_cast<UINT>(info->idCommand);
+    if (info->dwMask & TBIF_TEXT) key.text = info->pszText != nullptr ? info->pszText : u"";
+    InvalidateRect(hwnd, nullptr, FALSE);
+    return TRUE;
+}
+
+// The key under a client x, or -1 on the input-panel button between them.
+int soft_key_at(int x, const RECT& r) {
+    int sip = 13 * screen_scale();
+    if (x < r.right / 2 - sip) return 0;
+    if (x >= r.right / 2 + sip) return 1;
+    return -1;
+}
+
 LRESULT menubar_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_CREATE: {
@@ -223,20 +324,32 @@ LRESULT menubar_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             g_keys.erase(hwnd);
             return 0;
         }
+        case TB_GETBUTTONINFO:
+        case TB_SETBUTTONINFO:
+            return soft_key_info(hwnd, msg, wParam, lParam);
         case WM_LBUTTONUP: {
             MenuBarKeys keys;
             RECT r;
             GetClientRect(hwnd, &r);
             int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
             if (!keys_of(hwnd, &keys) || y < 0 || y >= r.bottom || x < 0 || x >= r.right) return 0;
-            int sip = 13 * screen_scale();
-            UINT command = 0;
-            if (x < r.right / 2 - sip) command = keys.left_command;
-            else if (x >= r.right / 2 + sip) command = keys.right_command;
-            if (command != 0)
-                PostMessage(GetWindow(hwnd, GW_OWNER), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(command), 0), 0);
+            int which = soft_key_at(x, r);
+            if (which < 0) return 0;
+            const SoftKey& key = keys.key[which];
+            // A greyed (indeterminate or disabled), hidden or blank key sends nothing.
+            if (!(key.state & TBSTATE_ENABLED) || (key.state & TBSTATE_HIDDEN) || key.text.empty()) return 0;
+            if (key.command == 0 && !key.items.empty()) open_key_menu(hwnd, key, which == 0);
+            else if (key.command != 0)
+                PostMessage(GetWindow(hwnd, GW_OWNER), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(key.command), 0), 0);
             return 0;
         }
+        case WM_SETTINGCHANGE:
+            // The bar keeps to the bottom of the turned screen.
+            if (wParam == SETTINGCHANGE_RESET) {
+                int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN), bar = shell_bar_height();
+                MoveWindow(hwnd, 0, h - bar, w, bar, TRUE);
+            }
+            return 0;
         case WM_PAINT: {
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(hwnd, &ps);
@@ -247,8 +360,13 @@ LRESULT menubar_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             MenuBarKeys keys;
             if (keys_of(hwnd, &keys)) {
                 int sip = 13 * screen_scale();
-                draw_text(dc, keys.left_text, RECT{0, 0, r.right / 2 - sip, r.bottom}, DT_CENTER, RGB(0, 0, 0), true);
-                draw_text(dc, keys.right_text, RECT{r.right / 2 + sip, 0, r.right, r.bottom}, DT_CENTER, RGB(0, 0, 0), true);
+                const RECT places[2] = {RECT{0, 0, r.right / 2 - sip, r.bottom}, RECT{r.right / 2 + sip, 0, r.right, r.bottom}};
+                for (int i = 0; i < 2; ++i) {
+                    const SoftKey& key = keys.key[i];
+                    if (key.state & TBSTATE_HIDDEN) continue;
+                    COLORREF ink = (key.state & TBSTATE_ENABLED) ? RGB(0, 0, 0) : RGB(140, 144, 152);
+                    draw_text(dc, key.text, places[i], DT_CENTER, ink, true);
+                }
             }
             EndPaint(hwnd, &ps);
             return 0;
@@ -328,10 +446,8 @@ BOOL SHCreateMenuBar(SHMENUBARINFO* info) {
             SetLastError(ERROR_FILE_NOT_FOUND);
             return FALSE;
         }
-        keys.left_text = tmpl->left.text != nullptr ? tmpl->left.text : u"";
-        keys.left_command = tmpl->left.command;
-        keys.right_text = tmpl->right.text != nullptr ? tmpl->right.text : u"";
-        keys.right_command = tmpl->right.command;
+        keys.key[0] = soft_key_of(info->hInstRes, tmpl->left);
+        keys.key[1] = soft_key_of(info->hInstRes, tmpl->right);
     }
     int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN), bar = shell_bar_height();
     DWORD style = (info->dwFlags & SHCMBF_HIDDEN) ? 0 : WS_VISIBLE;

@@ -155,4 +155,11 @@ void CConfigFile::SetValues(std::u16string_view key, const std::vector<std::u16s
         if (IsWritableEntry(key, value)) entries_.push_back(ConfigEntry{std::u16string(key), value});
 }
 
+CConfigFile& TheConfigFile() {
+    // Each process has its own copy of the module, so each run of the
+    // program its own store.
+    static CConfigFile store;
+    return store;
+}
+
 }  // namespace zemrick

@@ -55,6 +55,9 @@ private:
     std::u16string path_;
 };
 
+// The settings application's one store, which every page shares.
+CConfigFile& TheConfigFile();
+
 // Whether the line that key and value make can be written to the settings
 // file and read back whole: a key of the file's eleven, a value without CR,
 // LF or NUL, at most CConfigFile::kMaxLineBytes bytes with its CR LF.

@@ -17,6 +17,9 @@ using INT_PTR = std::intptr_t;
 constexpr DWORD DS_ABSALIGN = 0x0001;   // x, y are screen positions, not relative to the owner
 constexpr DWORD DS_SETFONT = 0x0040;    // the template names the dialog's font
 constexpr DWORD DS_MODALFRAME = 0x0080;
+// A child dialog (a property page) whose controls the dialog manager of its
+// top-level dialog treats as its own: keys, tab order, the default button.
+constexpr DWORD DS_CONTROL = 0x0400;
 
 // Extended style: the window asks the shell for an application button.
 constexpr DWORD WS_EX_APPWINDOW = 0x00040000;
@@ -76,6 +79,17 @@ inline INT_PTR DialogBox(HINSTANCE instance, LPCWSTR templateName, HWND owner, D
 // The same from a template in memory.
 INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const DLG_TEMPLATE* dialog, HWND owner, DLGPROC proc,
                                LPARAM param);
+// Makes a modeless dialog from a RT_DIALOG resource on the calling thread and
+// returns it (null as DialogBoxParam fails). Made in the same order as a
+// modal one, without a loop of its own: the caller's message loop passes its
+// messages through IsDialogMessage. A template with WS_CHILD makes a child of
+// parent (placed in parent's client area), else a top-level window owned by
+// parent's top-level window. It is shown when the template says WS_VISIBLE.
+// DestroyWindow ends it; EndDialog does not apply.
+HWND CreateDialogParam(HINSTANCE instance, LPCWSTR templateName, HWND parent, DLGPROC proc, LPARAM param);
+// The same from a template in memory.
+HWND CreateDialogIndirectParam(HINSTANCE instance, const DLG_TEMPLATE* dialog, HWND parent, DLGPROC proc,
+                               LPARAM param);
 // Ends a modal dialog of the calling thread: its loop returns result once the
 // current message is done; the dialog is hidden and then destroyed.
 BOOL EndDialog(HWND dialog, INT_PTR result);
@@ -95,5 +109,41 @@ BOOL SetDlgItemText(HWND dialog, int id, LPCWSTR text);
 int GetDlgItemText(HWND dialog, int id, LPWSTR buffer, int maxCount);
 
 constexpr DWORD ERROR_RESOURCE_NAME_NOT_FOUND = 1814;
+
+// --- The shell's full-screen dialogs ------------------------------------------
+
+constexpr DWORD SHIDIM_FLAGS = 0x0001;
+constexpr DWORD SHIDIF_DONEBUTTON = 0x0001;          // a caption OK button: not supported
+constexpr DWORD SHIDIF_SIZEDLG = 0x0002;             // above the input panel: as SHIDIF_SIZEDLGFULLSCREEN
+constexpr DWORD SHIDIF_SIZEDLGFULLSCREEN = 0x0004;
+constexpr DWORD SHIDIF_SIPDOWN = 0x0008;
+constexpr DWORD SHIDIF_FULLSCREENNOMENUBAR = 0x0010;
+
+struct SHINITDLGINFO {
+    DWORD dwMask = SHIDIM_FLAGS;
+    HWND hDlg = nullptr;
+    DWORD dwFlags = 0;
+};
+
+// Makes a top-level dialog of the calling thread full-screen: the width of
+// the screen, from under the task bar down to its menu bar (the screen's
+// bottom with SHIDIF_FULLSCREENNOMENUBAR, or while it has none; a menu bar
+// made later shortens it). FALSE with ERROR_INVALID_PARAMETER for a window
+// that is not a top-level dialog, ERROR_NOT_SUPPORTED for SHIDIF_DONEBUTTON.
+BOOL SHInitDialog(SHINITDLGINFO* info);
+
+struct SHACTIVATEINFO {
+    DWORD cbSize = sizeof(SHACTIVATEINFO);
+    HWND hwndLastFocus = nullptr;
+    UINT fSipUp = 0;
+    UINT fSipOnDeactivation = 0;
+    UINT fActive = 0;
+    UINT fReserved = 0;
+};
+
+// For WM_SETTINGCHANGE of a window made full-screen by SHInitDialog: after a
+// rotation (wParam 0x3002) fits it to the new screen as SHInitDialog did,
+// its menu bar included. Other windows and changes are left alone (TRUE).
+BOOL SHHandleWMSettingChange(HWND hwnd, WPARAM wParam, LPARAM lParam, SHACTIVATEINFO* info);
 
 }  // namespace ce

@@ -29,11 +29,27 @@ struct RESOURCE_ENTRY {
 // theirs with the device.
 using MODULE_RESOURCES_PROC = const RESOURCE_ENTRY* (*)(DWORD* count);
 
+// An item of a soft key's menu: a text and its command, or a separator
+// (MF_SEPARATOR in flags). The text may come from a string resource of the
+// menu bar's module (text null, textId its number).
+struct MENUITEM_TEMPLATE {
+    UINT flags;
+    UINT command;
+    LPCWSTR text;
+    UINT textId = 0;
+};
+
 // A soft key of a menu bar: its text and the command it sends to the owner.
-// A key whose command is 0 and whose items are set opens a popup of them.
+// A key whose command is 0 and whose items are set opens a popup of them,
+// and the chosen item's command goes to the owner. The text may come from a
+// string resource of the menu bar's module (text null, textId its number).
+// A key without text is left blank and does nothing.
 struct SOFTKEY_TEMPLATE {
     LPCWSTR text;
     UINT command;
+    UINT textId = 0;
+    const MENUITEM_TEMPLATE* items = nullptr;
+    UINT itemCount = 0;
 };
 
 struct MENUBAR_TEMPLATE {

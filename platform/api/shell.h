@@ -83,7 +83,10 @@ struct SHMENUBARINFO {
 // Makes the menu bar of a top-level window: a window of class "menu_worker"
 // across the bottom of the screen, owned by hwndParent, whose soft keys send
 // WM_COMMAND to it. The parent is shortened so that the bar does not cover it.
-// Call on the parent's thread.
+// Call on the parent's thread. The bar answers TB_GETBUTTONINFO and
+// TB_SETBUTTONINFO (views.h) for a soft key by its command: state, text and
+// command. A key without TBSTATE_ENABLED (TBSTATE_INDETERMINATE alone, say)
+// is drawn greyed and sends nothing when tapped.
 BOOL SHCreateMenuBar(SHMENUBARINFO* info);
 // The menu bar of a window, or 0.
 HWND SHFindMenuBar(HWND hwnd);

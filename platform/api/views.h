@@ -71,6 +71,7 @@ constexpr BYTE TBSTATE_CHECKED = 0x01;
 constexpr BYTE TBSTATE_PRESSED = 0x02;
 constexpr BYTE TBSTATE_ENABLED = 0x04;
 constexpr BYTE TBSTATE_HIDDEN = 0x08;
+constexpr BYTE TBSTATE_INDETERMINATE = 0x10;  // drawn greyed; taps do nothing while TBSTATE_ENABLED is off
 
 constexpr BYTE TBSTYLE_BUTTON = 0x00;
 constexpr BYTE TBSTYLE_SEP = 0x01;    // a gap; iBitmap is its width (0: the default)
@@ -105,6 +106,32 @@ constexpr UINT TB_SETBUTTONSIZE = WM_USER + 31;   // lParam MAKELPARAM(width, he
 constexpr UINT TB_AUTOSIZE = WM_USER + 33;        // fits the bar to its parent's width (not with CCS_NORESIZE)
 constexpr UINT TB_SETIMAGELIST = WM_USER + 48;    // lParam the list (the caller keeps it); answers the previous
 constexpr UINT TB_GETIMAGELIST = WM_USER + 49;
+constexpr UINT TB_GETBUTTONINFO = WM_USER + 63;   // wParam command, lParam TBBUTTONINFO*; answers the index or -1
+constexpr UINT TB_SETBUTTONINFO = WM_USER + 64;   // wParam command, lParam const TBBUTTONINFO*; answers TRUE
+
+// What TB_GETBUTTONINFO and TB_SETBUTTONINFO read or write: the fields that
+// dwMask names. cbSize must be sizeof(TBBUTTONINFO), else the call fails with
+// ERROR_INVALID_PARAMETER.
+constexpr DWORD TBIF_IMAGE = 0x0001;
+constexpr DWORD TBIF_TEXT = 0x0002;
+constexpr DWORD TBIF_STATE = 0x0004;
+constexpr DWORD TBIF_STYLE = 0x0008;
+constexpr DWORD TBIF_LPARAM = 0x0010;
+constexpr DWORD TBIF_COMMAND = 0x0020;
+constexpr DWORD TBIF_SIZE = 0x0040;
+
+struct TBBUTTONINFO {
+    UINT cbSize = sizeof(TBBUTTONINFO);
+    DWORD dwMask = 0;
+    int idCommand = 0;
+    int iImage = 0;
+    BYTE fsState = 0;
+    BYTE fsStyle = 0;
+    WORD cx = 0;
+    std::uintptr_t lParam = 0;
+    LPWSTR pszText = nullptr;  // TB_GETBUTTONINFO copies the text into it (cchText characters with the end)
+    int cchText = 0;
+};
 
 // --- Soft-key bar ("MS_SOFTKEY_CE_1.0") ------------------------------------------------------
 //

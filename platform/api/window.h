@@ -250,8 +250,13 @@ constexpr UINT SPI_GETWORKAREA = 0x0030;
 BOOL SystemParametersInfo(UINT action, UINT param, void* value, UINT winIni);
 
 inline LPCWSTR const IDC_WAIT = reinterpret_cast<LPCWSTR>(32514);
+// The device has one cursor, the busy wheel: LoadCursor(0, IDC_WAIT). Any
+// other name fails with ERROR_RESOURCE_NAME_NOT_FOUND.
 HCURSOR LoadCursor(HINSTANCE instance, LPCWSTR name);
-HCURSOR SetCursor(HCURSOR cursor);  // the busy cursor is LoadCursor(0, IDC_WAIT); 0 removes it
+// Shows the cursor (the busy wheel in the centre of the screen, over every
+// window) or, with 0, removes it; answers the cursor shown before. The cursor
+// belongs to the whole device, not to the calling thread. Any thread.
+HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
 
 // Appends a line to the device's log.

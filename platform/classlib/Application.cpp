@@ -1,5 +1,7 @@
 #include "platform/classlib/Application.h"
 
+#include "platform/classlib/Window.h"
+
 namespace classlib {
 namespace {
 
@@ -16,6 +18,11 @@ Application::~Application() {
 }
 
 Application* Application::Current() { return g_application; }
+
+void Application::SetMainWindow(Window* window) {
+    main_window_ = window;
+    Window::SetMainWindowOfThread(window);
+}
 
 int Application::Start(ce::HINSTANCE instance, ce::LPCWSTR commandLine, int show) {
     instance_ = instance;

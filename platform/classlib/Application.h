@@ -29,7 +29,8 @@ public:
     const std::u16string& CommandLine() const { return command_line_; }
     int ShowCommand() const { return show_; }
     Window* MainWindow() const { return main_window_; }
-    void SetMainWindow(Window* window) { main_window_ = window; }
+    // Also the main window of the calling thread (Window::MainWindowOfThread).
+    void SetMainWindow(Window* window);
 
 protected:
     // --- Override these ----------------------------------------------------

@@ -26,14 +26,27 @@ ce::INT_PTR Dialog::DoModal() {
 
 void Dialog::EndDialog(ce::INT_PTR result) { ce::EndDialog(Handle(), result); }
 
-ce::LRESULT Dialog::WindowProc(ce::UINT msg, ce::WPARAM wParam, ce::LPARAM lParam) {
-    switch (msg) {
-        case ce::WM_INITDIALOG:
-            return OnInitDialog() ? ce::TRUE : ce::FALSE;
-        default:
-            break;
-    }
+ce::LRESULT DialogBase::WindowProc(ce::UINT msg, ce::WPARAM wParam, ce::LPARAM lParam) {
+    if (msg == ce::WM_INITDIALOG) return OnInitDialog() ? ce::TRUE : ce::FALSE;
     return Window::WindowProc(msg, wParam, lParam);
+}
+
+bool Dialog::OnInitDialog() {
+    bool focus = DialogBase::OnInitDialog();
+    if (full_screen_) {
+        ce::SHINITDLGINFO info;
+        info.hDlg = Handle();
+        info.dwFlags = ce::SHIDIF_SIZEDLGFULLSCREEN;
+        ce::SHInitDialog(&info);
+    }
+    return focus;
+}
+
+// The shell fits a full-screen dialog to the turned screen before anything
+// of the dialog's own hears of the turn.
+ce::LRESULT Dialog::WindowProc(ce::UINT msg, ce::WPARAM wParam, ce::LPARAM lParam) {
+    if (msg == ce::WM_SETTINGCHANGE && full_screen_) ce::SHHandleWMSettingChange(Handle(), wParam, lParam, nullptr);
+    return DialogBase::WindowProc(msg, wParam, lParam);
 }
 
 // OK and Cancel are the dialog's own actions unless a command handler claims them.

@@ -2,6 +2,8 @@
 
 #include <unordered_map>
 
+#include "platform/api/controls.h"
+
 namespace classlib {
 namespace {
 
@@ -9,6 +11,16 @@ namespace {
 // module links its own copy of the library, so the map is per thread and
 // module.
 thread_local std::unordered_map<ce::HWND, Window*> t_windows;
+thread_local Window* t_main_window = nullptr;
+
+bool is_ctl_color(ce::UINT msg) { return msg >= ce::WM_CTLCOLORMSGBOX && msg <= ce::WM_CTLCOLORSTATIC; }
+
+// A window and then its descendants, depth first, whether or not they are ours.
+void send_to_tree(ce::HWND hwnd, ce::UINT msg, ce::WPARAM wParam, ce::LPARAM lParam) {
+    ce::SendMessage(hwnd, msg, wParam, lParam);
+    for (ce::HWND c = ce::GetWindow(hwnd, ce::GW_CHILD); c != nullptr; c = ce::GetWindow(c, ce::GW_HWNDNEXT))
+        send_to_tree(c, msg, wParam, lParam);
+}
 
 }  // namespace
 
@@ -17,6 +29,61 @@ Window::~Window() { Detach(); }
 Window* Window::FromHandle(ce::HWND hwnd) {
     auto it = t_windows.find(hwnd);
     return it != t_windows.end() ? it->second : nullptr;
+}
+
+Window* Window::MainWindowOfThread() { return t_main_window; }
+
+void Window::SetMainWindowOfThread(Window* window) { t_main_window = window; }
+
+std::u16string Window::GetText() const {
+    int n = ce::GetWindowTextLength(hwnd_);
+    if (n <= 0) return u"";
+    std::u16string text(static_cast<std::size_t>(n) + 1, u'\0');
+    int got = ce::GetWindowText(hwnd_, text.data(), n + 1);
+    text.resize(static_cast<std::size_t>(got > 0 ? got : 0));
+    return text;
+}
+
+void Window::SetFont(ce::HFONT font, bool redraw) {
+    ce::SendMessage(hwnd_, ce::WM_SETFONT, reinterpret_cast<ce::WPARAM>(font), redraw ? ce::TRUE : ce::FALSE);
+}
+
+bool Window::Subclass(ce::HWND hwnd) {
+    if (hwnd == nullptr || hwnd_ != nullptr || FromHandle(hwnd) != nullptr) return false;
+    Attach(hwnd);
+    return true;
+}
+
+bool Window::OnReflectedCommand(ce::WORD) { return false; }
+bool Window::OnReflectedNotify(const ce::NMHDR*, ce::LRESULT*) { return false; }
+ce::HBRUSH Window::OnReflectedCtlColor(ce::UINT, ce::HDC) { return nullptr; }
+
+bool Window::Reflect(ce::UINT msg, ce::WPARAM wParam, ce::LPARAM lParam, ce::LRESULT* result) {
+    if (msg == ce::WM_COMMAND && lParam != 0) {
+        Window* control = FromHandle(reinterpret_cast<ce::HWND>(lParam));
+        if (control == nullptr || control == this || !control->OnReflectedCommand(ce::HIWORD(wParam))) return false;
+        *result = 0;
+        return true;
+    }
+    if (msg == ce::WM_NOTIFY && lParam != 0) {
+        auto* header = reinterpret_cast<const ce::NMHDR*>(lParam);
+        Window* control = FromHandle(header->hwndFrom);
+        return control != nullptr && control != this && control->OnReflectedNotify(header, result);
+    }
+    if (is_ctl_color(msg)) {
+        Window* control = FromHandle(reinterpret_cast<ce::HWND>(lParam));
+        if (control == nullptr || control == this) return false;
+        ce::HBRUSH brush = control->OnReflectedCtlColor(msg, reinterpret_cast<ce::HDC>(wParam));
+        if (brush == nullptr) return false;
+        *result = reinterpret_cast<ce::LRESULT>(brush);
+        return true;
+    }
+    return false;
+}
+
+void Window::ForwardToDescendants(ce::UINT msg, ce::WPARAM wParam, ce::LPARAM lParam) {
+    for (ce::HWND c = ce::GetWindow(hwnd_, ce::GW_CHILD); c != nullptr; c = ce::GetWindow(c, ce::GW_HWNDNEXT))
+        send_to_tree(c, msg, wParam, lParam);
 }
 
 void Window::OnMessage(ce::UINT msg, MessageHandler handler) { handlers_[msg] = std::move(handler); }
@@ -52,6 +119,14 @@ bool Window::MoveWindow(const ce::RECT& r, bool repaint) {
 bool Window::DestroyWindow() { return hwnd_ != nullptr && ce::DestroyWindow(hwnd_) != 0; }
 
 ce::LRESULT Window::WindowProc(ce::UINT msg, ce::WPARAM wParam, ce::LPARAM lParam) {
+    ce::LRESULT reflected = 0;
+    if (Reflect(msg, wParam, lParam, &reflected)) return reflected;
+    if (msg == ce::WM_SETTINGCHANGE && !(ce::GetWindowLong(hwnd_, ce::GWL_STYLE) & ce::WS_CHILD)) {
+        auto it = handlers_.find(msg);
+        ce::LRESULT result = it != handlers_.end() ? it->second(wParam, lParam) : Default();
+        if (hwnd_ != nullptr && ce::IsWindow(hwnd_)) ForwardToDescendants(msg, wParam, lParam);
+        return result;
+    }
     if (msg == ce::WM_COMMAND) {
         ce::WORD id = ce::LOWORD(wParam);
         auto it = commands_.find(id);

@@ -71,6 +71,39 @@ TEST_F(BarsTest, ToolBarButtonsSendTheirCommandsWhenTapped) {
     EXPECT_EQ(SendMessage(bar, TB_GETSTATE, 201, 0), TBSTATE_ENABLED);
 }
 
+// TB_SETBUTTONINFO changes what its mask names; an indeterminate button
+// without the enabled bit is greyed and sends nothing.
+TEST_F(BarsTest, ToolBarButtonInfoReadsAndChangesAButtonByCommand) {
+    HWND bar = create(TOOLBARCLASSNAME, 0, RECT{0, 0, 200, 30});
+    TBBUTTON buttons[] = {{-1, 301, TBSTATE_ENABLED, TBSTYLE_BUTTON, 7, reinterpret_cast<std::intptr_t>(u"OK")}};
+    ASSERT_EQ(SendMessage(bar, TB_ADDBUTTONS, 1, reinterpret_cast<LPARAM>(buttons)), TRUE);
+    settle();
+    char16_t text[8] = {};
+    TBBUTTONINFO info;
+    info.dwMask = TBIF_STATE | TBIF_TEXT | TBIF_LPARAM;
+    info.pszText = text;
+    info.cchText = 8;
+    EXPECT_EQ(SendMessage(bar, TB_GETBUTTONINFO, 301, reinterpret_cast<LPARAM>(&info)), 0);
+    EXPECT_EQ(info.fsState, TBSTATE_ENABLED);
+    EXPECT_EQ(std::u16string(text), u"OK");
+    EXPECT_EQ(info.lParam, 7u);
+
+    info.dwMask = TBIF_STATE;
+    info.fsState = TBSTATE_INDETERMINATE;
+    EXPECT_EQ(SendMessage(bar, TB_SETBUTTONINFO, 301, reinterpret_cast<LPARAM>(&info)), TRUE);
+    EXPECT_EQ(SendMessage(bar, TB_GETSTATE, 301, 0), TBSTATE_INDETERMINATE);
+    tap(centre_of_button(bar, 0));
+    EXPECT_TRUE(commands().empty());
+    info.fsState = TBSTATE_ENABLED;
+    SendMessage(bar, TB_SETBUTTONINFO, 301, reinterpret_cast<LPARAM>(&info));
+    tap(centre_of_button(bar, 0));
+    EXPECT_EQ(command_ids(), (std::vector<WORD>{301}));
+
+    EXPECT_EQ(SendMessage(bar, TB_GETBUTTONINFO, 999, reinterpret_cast<LPARAM>(&info)), -1);
+    info.cbSize = 4;
+    EXPECT_FALSE(SendMessage(bar, TB_SETBUTTONINFO, 301, reinterpret_cast<LPARAM>(&info)));
+}
+
 TEST_F(BarsTest, ToolBarFitsItselfAcrossItsParent) {
     HWND bar = create(TOOLBARCLASSNAME, 0, RECT{10, 40, 60, 50});
     SendMessage(bar, TB_AUTOSIZE, 0, 0);

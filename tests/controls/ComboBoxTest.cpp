@@ -48,6 +48,17 @@ TEST_F(ComboBoxTest, EntriesAreSortedAndTheTextIsTheChoice) {
     EXPECT_TRUE(notices().empty());
 }
 
+// The scroll bar a drop-down list box asks for is its list's: the field
+// keeps its whole width and draws its arrow at its right edge.
+TEST_F(ComboBoxTest, TheFieldKeepsItsWholeWidth) {
+    RECT client;
+    GetClientRect(combo_, &client);
+    EXPECT_EQ(client.right, 140);
+    HDC dc = GetDC(combo_);
+    EXPECT_EQ(GetPixel(dc, 139, 7), RGB(0, 0, 0)) << "the frame at the right edge";
+    ReleaseDC(combo_, dc);
+}
+
 TEST_F(ComboBoxTest, ATapOpensTheListAndATapOnAnEntryChoosesIt) {
     SendMessage(combo_, CB_SETCURSEL, 1, 0);
     tap(combo_, POINT{20, 7});

@@ -217,6 +217,43 @@ TEST_F(DialogTest, BadTemplatesAndMissingResourcesFail) {
     EXPECT_EQ(EndDialog(host_, 1), FALSE) << "not a dialog";
 }
 
+TEST_F(DialogTest, ModelessDialogsAreChildrenOrOwnedWindowsAsTheirTemplateSays) {
+    DLG_TEMPLATE child = kTemplate;
+    child.style = WS_CHILD | WS_VISIBLE | DS_SETFONT | DS_CONTROL;
+    DLG_TEMPLATE popup = kTemplate;
+    popup.style = WS_POPUP | DS_SETFONT;
+    HWND inner = nullptr, outer = nullptr;
+    DialogRun run;
+    g_run = &run;
+    on_host([&] {
+        inner = CreateDialogIndirectParam(nullptr, &child, host_, record_proc, 5);
+        outer = CreateDialogIndirectParam(nullptr, &popup, host_, record_proc, 6);
+    });
+    ASSERT_NE(inner, nullptr);
+    ASSERT_NE(outer, nullptr);
+    EXPECT_EQ(GetParent(inner), host_);
+    EXPECT_TRUE(IsChild(host_, inner));
+    EXPECT_TRUE(IsWindowVisible(inner));
+    EXPECT_NE(GetDlgItem(inner, kEdit), nullptr);
+    RECT in_host{10, 20, 10, 20};
+    MapDialogRect(inner, &in_host);
+    POINT origin{0, 0};
+    MapWindowPoints(inner, host_, &origin, 1);
+    EXPECT_EQ(origin.x, in_host.left) << "placed in the parent's client area";
+    EXPECT_EQ(origin.y, in_host.top);
+    EXPECT_FALSE(IsChild(host_, outer));
+    EXPECT_EQ(GetWindow(outer, GW_OWNER), host_);
+    EXPECT_FALSE(IsWindowVisible(outer)) << "shown only when its template says so";
+    EXPECT_EQ(messages(run, {WM_INITDIALOG}).size(), 2u);
+    on_host([&] {
+        DestroyWindow(inner);
+        DestroyWindow(outer);
+    });
+    EXPECT_FALSE(IsWindow(inner));
+    EXPECT_EQ(CreateDialogParam(nullptr, MAKEINTRESOURCE(4711), host_, record_proc, 0), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_RESOURCE_NAME_NOT_FOUND);
+}
+
 TEST_F(DialogTest, WindowsKeepTheirIcons) {
     HICON a = reinterpret_cast<HICON>(0x1234), b = reinterpret_cast<HICON>(0x5678);
     EXPECT_EQ(SendMessage(host_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(a)), 0);

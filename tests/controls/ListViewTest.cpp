@@ -249,5 +249,37 @@ TEST_F(ListViewTest, ItemsKeepTextValueAndSortedPlace) {
     EXPECT_EQ(error, ERROR_NOT_SUPPORTED);
 }
 
+// A check list in list mode, as a picker builds one: check boxes and label
+// tips added to the styles it has, a column without a width, items of text
+// only, some ticked by the program and one by a tap on its box.
+TEST_F(ListViewTest, CheckListInListModeTicksByProgramAndByTap) {
+    HWND lv = create(WC_LISTVIEW, LVS_LIST | LVS_SINGLESEL | LVS_SHOWSELALWAYS, RECT{0, 0, 200, 200});
+    auto before = static_cast<DWORD>(SendMessage(lv, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0));
+    SendMessage(lv, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, static_cast<LPARAM>(before | LVS_EX_CHECKBOXES | LVS_EX_LABELTIP));
+    EXPECT_EQ(static_cast<DWORD>(SendMessage(lv, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0)),
+              before | LVS_EX_CHECKBOXES | LVS_EX_LABELTIP);
+    LVCOLUMN column;
+    column.mask = LVCF_FMT | LVCF_TEXT;
+    column.fmt = LVCFMT_LEFT;
+    column.pszText = const_cast<LPWSTR>(u"Installed applications");
+    EXPECT_EQ(SendMessage(lv, LVM_INSERTCOLUMN, 0, reinterpret_cast<LPARAM>(&column)), 0);
+    const char16_t* names[] = {u"Calculator", u"Contacts", u"Internet Explorer"};
+    for (int i = 0; i < 3; ++i) {
+        LVITEM item;
+        item.mask = LVIF_TEXT;
+        item.iItem = i;
+        item.pszText = const_cast<LPWSTR>(names[i]);
+        EXPECT_EQ(SendMessage(lv, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&item)), i);
+    }
+    set_state(lv, 1, INDEXTOSTATEIMAGEMASK(2), LVIS_STATEIMAGEMASK);
+    settle();
+    POINT box = state_point(lv, 2);
+    EXPECT_EQ(hit(lv, box).flags, LVHT_ONITEMSTATEICON);
+    tap(lv, box);
+    const UINT want[] = {1, 2, 2};
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(state(lv, i, LVIS_STATEIMAGEMASK) >> 12, want[i]) << i;
+    EXPECT_EQ(next_selected(lv, -1), 2);
+}
+
 }  // namespace
 }  // namespace controlstest

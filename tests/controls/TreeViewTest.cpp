@@ -170,5 +170,37 @@ TEST_F(TreeViewTest, TapSelectsAndDoubleTapToggles) {
     EXPECT_TRUE(expanded(folder));
 }
 
+// A folder filled while redrawing is off (as a file browser fills one) asks
+// for no repaint and leaves the scroll bar alone until redrawing is on again.
+// All of it runs on the tree's own thread, so that no paint comes between.
+TEST_F(TreeViewTest, RedrawOffHoldsBackPaintAndScrollBarUntilTurnedOn) {
+    settle();
+    RECT dirty;
+    ASSERT_FALSE(GetUpdateRect(tree_, &dirty, FALSE));
+    bool invalid_while_off = true, bar_while_off = true, invalid_after = false, bar_after = false;
+    SCROLLINFO info;
+    info.fMask = SIF_RANGE;
+    on_host([&] {
+        SendMessage(tree_, WM_SETREDRAW, FALSE, 0);
+        HTREEITEM folder = insert(TVI_ROOT, u"Folder", TVI_LAST, 1);
+        for (int i = 0; i < 40; ++i) {
+            std::u16string name = u"file" + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)) +
+                                  std::u16string(1, static_cast<char16_t>(u'a' + i / 26));
+            insert(folder, name.c_str(), TVI_LAST);
+        }
+        SendMessage(tree_, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(folder));
+        invalid_while_off = GetUpdateRect(tree_, &dirty, FALSE);
+        bar_while_off = GetScrollInfo(tree_, SB_VERT, &info);
+        SendMessage(tree_, WM_SETREDRAW, TRUE, 0);
+        invalid_after = GetUpdateRect(tree_, &dirty, FALSE);
+        bar_after = GetScrollInfo(tree_, SB_VERT, &info);
+    });
+    EXPECT_FALSE(invalid_while_off);
+    EXPECT_FALSE(bar_while_off);
+    EXPECT_TRUE(invalid_after);
+    ASSERT_TRUE(bar_after);
+    EXPECT_EQ(info.nMax, 40);  // the folder and its 40 files, one row each
+}
+
 }  // namespace
 }  // namespace controlstest

@@ -1,6 +1,7 @@
 // The tap-and-hold recogniser against holds, taps and moves.
 #include "DeviceTest.h"
 #include "device/core/Input.h"
+#include "device/core/TouchTrail.h"
 #include "platform/api/shell.h"
 
 namespace coretest {
@@ -71,6 +72,13 @@ TEST_F(DeviceTest, HoldTapAndMoveAgainstTheRecogniser) {
         ASSERT_EQ(answers.size(), 1u) << c.what;
         EXPECT_EQ(answers[0].wParam, c.answer) << c.what;
         EXPECT_EQ(recorded({WM_LBUTTONUP}).size(), c.release_seen ? 1u : 0u) << c.what;
+        // The trail of the touch shows a hold exactly when the recogniser answered one.
+        const device::TouchTrail trail = device::last_touch_trail();
+        EXPECT_EQ(trail.held, c.answer == GN_CONTEXTMENU) << c.what;
+        EXPECT_FALSE(trail.finger_down) << c.what;
+        ASSERT_FALSE(trail.empty()) << c.what;
+        EXPECT_EQ(trail.points.front().x, 50) << c.what;
+        EXPECT_EQ(trail.points.back().x, 50 + c.move_x) << c.what;
     }
 }
 

@@ -59,6 +59,29 @@ TEST(ScenarioRunner, AFailedExpectationNamesLineExpectedAndFound) {
     EXPECT_EQ(out.log.find("FAILED t.scn:4:"), std::string::npos);
 }
 
+TEST(ScenarioRunner, ExpectMessageReadsTheOpenMessageBox) {
+    Outcome out = run("launch \\Windows\\notes.exe\n"
+                      "expect message absent\n"
+                      "tap 210 308\n"
+                      "choose \"About\"\n"
+                      "expect message \"About\" \"Notes\\nOne of the device's own programs.\"\n"
+                      "expect message \"About\" \"Notes\"\n"
+                      "expect message absent\n"
+                      "key return\n"
+                      "expect message absent\n");
+    EXPECT_EQ(out.status, 1);
+    EXPECT_EQ(out.log.find("FAILED t.scn:5:"), std::string::npos) << out.log;
+    EXPECT_NE(out.log.find("FAILED t.scn:6: expect message \"About\" \"Notes\"\n"
+                           "  expected: \"About\" \"Notes\"\n"
+                           "  found:    \"About\" \"Notes\\nOne of the device's own programs.\""),
+              std::string::npos)
+        << out.log;
+    EXPECT_NE(out.log.find("FAILED t.scn:7: expect message absent\n  expected: no message box"), std::string::npos)
+        << out.log;
+    EXPECT_EQ(out.log.find("FAILED t.scn:9:"), std::string::npos) << out.log;
+    EXPECT_EQ(out.log.find("FAILED t.scn:2:"), std::string::npos) << out.log;
+}
+
 TEST(ScenarioRunner, ScreenSizeComesFirstAndSetsTheMetrics) {
     Outcome out = run("screen 480x640\nlaunch \\Windows\\testwin.exe \"Big\"\nwindows\n");
     EXPECT_EQ(out.status, 0);

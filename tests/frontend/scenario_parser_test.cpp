@@ -27,6 +27,16 @@ TEST(ScenarioParser, ReadsWordsQuotesEscapesAndComments) {
     EXPECT_EQ(script.commands[2].line, 5);
 }
 
+TEST(ScenarioParser, AHashAndADigitNameAControlAndStartNoComment) {
+    auto script = scenario::parse("tap #1025 # the button\nexpect text #1023 \"Left handed\"#x\n", "id.scn");
+    ASSERT_FALSE(script.error) << *script.error;
+    ASSERT_EQ(script.commands.size(), 2u);
+    ASSERT_EQ(script.commands[0].words.size(), 2u);
+    EXPECT_EQ(scenario::control_id(script.commands[0].words[1]), 1025);
+    EXPECT_EQ(script.commands[1].words.size(), 4u);
+    EXPECT_EQ(scenario::control_id(script.commands[1].words[3]), -1) << "a quoted text is no identifier";
+}
+
 TEST(ScenarioParser, PathsAndKeysMayHoldSpaces) {
     auto script = scenario::parse(
         "launch \\Program Files\\Zemrick\\Zemrick.exe\n"
@@ -70,9 +80,24 @@ TEST(ScenarioParser, RefusesBadLinesNamingFileAndLine) {
         {"install \"Zemrick\"", "usage: install [PACKAGE]"},
         {"uninstall a/b", "usage: uninstall [PACKAGE]"},
         {"expect proc SysListView32 Zemrick.exe unloaded", "usage: expect proc"},
+        {"expect message \"Zemrick\"", "usage: expect message"},
+        {"expect message Zemrick \"text\"", "usage: expect message"},
         {"expect procs", "usage: expect procs own"},
         {"expect procs \"own\"", "usage: expect procs own"},
         {"\"quoted\" command", "a line starts with a command"},
+        {"tap #1025 item", "usage: tap #ID [\"ITEM\" [box]]"},
+        {"tap #1025 \"Notes\" tick", "usage: tap #ID"},
+        {"type Hello", "usage: type \"TEXT\""},
+        {"tab General", "usage: tab \"TITLE\""},
+        {"expect text 1025 \"x\"", "usage: expect text #ID"},
+        {"expect items #1023 Left", "usage: expect items #ID"},
+        {"expect state #1022 on", "usage: expect state #ID checked|unchecked|enabled|disabled"},
+        {"expect state #70000 enabled", "#70000 is out of range: a control identifier is from #0 to #65535"},
+        {"shot a glow", "usage: shot NAME [trail]"},
+        {"record", "usage: record NAME [trail]"},
+        {"record a/b", "usage: record NAME [trail]"},
+        {"stop now", "usage: stop"},
+        {"step unquoted", "usage: step \"TEXT\""},
     };
     for (const Case& c : cases) {
         auto script = scenario::parse(std::string("wait 1\n") + c.line + "\n", "bad.scn");
@@ -154,11 +179,39 @@ TEST(ScenarioParser, AcceptsEveryCommandOfTheLanguage) {
         "expect file \\windows\\temp.dat bytes 01 00", "expect file \\a text \"x\"",
         "expect file \\a contains \"y\"", "expect file \\a absent",
         "expect reg HKCU\\Software\\X \"Tab\" absent",
+        "tap #1025", "tap #1024 \"Notes\"", "tap #1024 \"Notes\" box", "type \"Calendar\"",
+        "tab \"Alt-Tab\"", "expect text #1023 \"Right handed\"", "expect items #1024",
+        "expect items #1023 \"Left handed\" \"Right handed\"", "expect state #1022 checked",
+        "expect state #1026 disabled",
+        "expect message \"Zemrick\" \"Two\\nlines\"", "expect message absent",
+        "shot contacts trail", "step \"Open Contacts\"", "record flick\nstop", "record flick trail\nstop",
     };
     for (const char* line : lines) {
         auto script = scenario::parse(line, "all.scn");
         EXPECT_FALSE(script.error.has_value()) << line << ": " << script.error.value_or("");
     }
+}
+
+// A recording runs from its record to its stop; they pair up before anything runs.
+TEST(ScenarioParser, RecordingsPairUpAndKeepTheirOwnFiles) {
+    struct Case {
+        const char* text;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"wait 1\nstop\n", "r.scn:2: 'stop' without a 'record' before it"},
+        {"record a\nwait 1\n", "r.scn:1: 'record' without a 'stop' after it"},
+        {"record a\nrecord b\nstop\nstop\n", "r.scn:2: a recording is already running (since line 1)"},
+        {"shot a\nrecord a\nstop\n", "r.scn:2: a recording and a screenshot both named 'a'"},
+    };
+    for (const Case& c : cases) {
+        auto script = scenario::parse(c.text, "r.scn");
+        ASSERT_TRUE(script.error) << c.text;
+        EXPECT_EQ(*script.error, c.says);
+        EXPECT_TRUE(script.commands.empty());
+    }
+    auto script = scenario::parse("record a\nstop\nrecord b trail\nshot c\nstop\n", "r.scn");
+    EXPECT_FALSE(script.error) << *script.error;
 }
 
 TEST(ScenarioParser, ComparisonOperators) {

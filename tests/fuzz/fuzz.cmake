@@ -4,9 +4,11 @@ zem_fuzz(fuzz_registry pocketdevice)
 zem_fuzz(fuzz_shortcut pocketdevice)
 zem_fuzz(fuzz_manifest pocketdevice)
 zem_fuzz(fuzz_settings engine_code pocketdevice)
-# The settings application's parsers: the settings file, the skin index and
-# the image package.
+# The settings application's parsers: the settings file, the skin index,
+# the image package, and the program pickers' reading of shortcut targets
+# and file names.
 zem_fuzz(fuzz_config options_code pocketdevice)
 zem_fuzz(fuzz_skinindex options_code pocketdevice)
 zem_fuzz(fuzz_skinimage options_code pocketdevice)
+zem_fuzz(fuzz_program_names options_code pocketdevice)
 zem_fuzz(fuzz_command_line switcher_code pocketdevice)

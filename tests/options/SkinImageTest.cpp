@@ -267,7 +267,7 @@ TEST_F(SkinImageOnDevice, TheShippedPackageHoldsEveryPicture) {
         {2, 20, 20, true},    {102, 27, 27, true},   {202, 40, 40, true},     // dialog icon
         {3, 20, 20, true},    {103, 27, 27, true},   {203, 40, 40, true},     // page icon
         {4, 160, 60, true},   {104, 213, 80, true},  {204, 320, 120, true},   // product picture
-        {5, 48, 48, true},    {105, 64, 64, true},   {205, 96, 96, true},     // logo
+        {5, 28, 28, true},    {105, 37, 37, true},   {205, 56, 56, true},     // logo
         {7, 20, 20, true},    {107, 27, 27, true},   {207, 40, 40, true},     // hide-title icon
         {8, 20, 20, true},    {108, 27, 27, true},   {208, 40, 40, true},     // browser icon
     };

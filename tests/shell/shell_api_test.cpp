@@ -14,6 +14,7 @@
 #include "platform/api/resources.h"
 #include "platform/api/shell.h"
 #include "platform/api/threads.h"
+#include "platform/api/views.h"
 
 namespace {
 
@@ -63,20 +64,40 @@ TEST_F(ShellTest, FileInformationNamesTypesAndFindsIcons) {
         const char16_t* path;
         const char16_t* type;
     };
+    for (const char16_t* name : {u"\\My Documents\\ex", u"\\My Documents\\setup.ex", u"\\My Documents\\CALC.EXE",
+                                 u"\\My Documents\\notes."}) {
+        ce::FILE* f = ce::_wfopen(name, u"wb");
+        ASSERT_NE(f, nullptr);
+        ce::fclose(f);
+    }
     const Case cases[] = {
+        {u"\\", u"Folder"},
         {u"\\Windows", u"System Folder"},
+        {u"\\windows\\", u"System Folder"},
         {u"\\Storage Card", u"Removable Storage"},
+        {u"\\STORAGE CARD\\", u"Removable Storage"},
         {u"\\My Documents", u"Folder"},
         {u"\\Windows\\testwin.exe", u"Application"},
+        {u"\\My Documents\\CALC.EXE", u"Application"},
         {u"\\Program Files\\Test Package\\data\\readme.txt", u"TXT File"},
+        {u"\\My Documents\\setup.ex", u"EX File"},
+        {u"\\My Documents\\ex", u"File"},
+        {u"\\My Documents\\notes.", u"File"},
     };
+    // What a file browser asks for each entry: icon, type name, small (0x501).
+    const UINT kIconTypeSmall = SHGFI_ICON | SHGFI_TYPENAME | SHGFI_SMALLICON;
     for (const Case& c : cases) {
+        std::string what(c.path, c.path + std::char_traits<char16_t>::length(c.path));
         SHFILEINFO info;
-        ASSERT_NE(SHGetFileInfo(c.path, 0, &info, sizeof info, SHGFI_TYPENAME), 0u) << std::string(c.path, c.path + 5);
-        EXPECT_EQ(std::u16string(info.szTypeName), c.type);
+        ASSERT_NE(SHGetFileInfo(c.path, 0, &info, sizeof info, kIconTypeSmall), 0u) << what;
+        EXPECT_EQ(std::u16string(info.szTypeName), c.type) << what;
+        EXPECT_GE(info.iIcon, 0) << what;
+        ASSERT_NE(info.hIcon, nullptr) << what;
+        EXPECT_TRUE(DestroyIcon(info.hIcon)) << what;  // the icon is the caller's
     }
     SHFILEINFO info;
-    EXPECT_EQ(SHGetFileInfo(u"\\No Such File", 0, &info, sizeof info, SHGFI_TYPENAME), 0u);
+    EXPECT_EQ(SHGetFileInfo(u"\\No Such File", 0, &info, sizeof info, kIconTypeSmall), 0u);
+    EXPECT_EQ(SHGetFileInfo(u"\\Windows", 0, &info, sizeof info - 1, kIconTypeSmall), 0u);
 
     // The program's own icon comes from its module; the shortcut shows its target's.
     SHFILEINFO program, shortcut, folder;
@@ -161,6 +182,67 @@ TEST_F(ShellTest, MenuBarSoftKeysSendCommandsToTheOwner) {
     EXPECT_EQ(GetForegroundWindow(), owner);  // the bar does not take the activation
     mb.nToolBarId = 999;
     EXPECT_FALSE(SHCreateMenuBar(&mb));
+    FreeLibrary(resources);
+}
+
+// A program greys a soft key through the bar's button information, as a
+// dialog greys "OK" while no file is chosen: the key then sends nothing.
+TEST_F(ShellTest, MenuBarSoftKeyGreyedThroughButtonInfoSendsNothing) {
+    HWND owner = make_window();
+    HMODULE resources = LoadLibrary(u"\\Program Files\\Test Package\\TestProg.exe");
+    ASSERT_NE(resources, nullptr);
+    SHMENUBARINFO mb;
+    mb.hwndParent = owner;
+    mb.nToolBarId = 100;
+    mb.hInstRes = resources;
+    ASSERT_TRUE(SHCreateMenuBar(&mb));
+    auto button_info = [&](UINT msg, int command, TBBUTTONINFO* info) {
+        return SendMessage(mb.hwndMB, msg, static_cast<WPARAM>(command), reinterpret_cast<LPARAM>(info));
+    };
+    auto tapped_command = [&]() {
+        SetWindowLong(owner, GWL_USERDATA, 0);
+        tap(20, 310);  // the left soft key, command 101
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+        return GetWindowLong(owner, GWL_USERDATA);
+    };
+    char16_t text[16] = {};
+    TBBUTTONINFO info;
+    info.dwMask = TBIF_STATE | TBIF_TEXT;
+    info.pszText = text;
+    info.cchText = 16;
+    EXPECT_EQ(button_info(TB_GETBUTTONINFO, 102, &info), 1);
+    EXPECT_EQ(std::u16string(text), u"Menu");
+    EXPECT_EQ(info.fsState, TBSTATE_ENABLED);
+
+    info.dwMask = TBIF_STATE;
+    info.fsState = TBSTATE_INDETERMINATE;
+    EXPECT_EQ(button_info(TB_SETBUTTONINFO, 101, &info), TRUE);
+    info.fsState = 0;
+    EXPECT_EQ(button_info(TB_GETBUTTONINFO, 101, &info), 0);
+    EXPECT_EQ(info.fsState, TBSTATE_INDETERMINATE);
+    EXPECT_EQ(tapped_command(), 0);
+    info.fsState = TBSTATE_ENABLED;
+    button_info(TB_SETBUTTONINFO, 101, &info);
+    EXPECT_EQ(tapped_command(), MAKEWPARAM(101, 0));
+
+    struct Refusal {
+        int command;
+        DWORD mask;
+        UINT size;
+        DWORD error;
+    } refusals[] = {
+        {999, TBIF_STATE, sizeof(TBBUTTONINFO), ERROR_INVALID_PARAMETER},
+        {101, TBIF_STATE, 8, ERROR_INVALID_PARAMETER},
+        {101, TBIF_IMAGE, sizeof(TBBUTTONINFO), ERROR_NOT_SUPPORTED},
+    };
+    for (const Refusal& r : refusals) {
+        info.dwMask = r.mask;
+        info.cbSize = r.size;
+        EXPECT_EQ(button_info(TB_SETBUTTONINFO, r.command, &info), FALSE) << r.command << " " << r.mask;
+        EXPECT_EQ(button_info(TB_GETBUTTONINFO, r.command, &info), -1) << r.command << " " << r.mask;
+        EXPECT_EQ(GetLastError(), r.error) << r.command << " " << r.mask;
+    }
     FreeLibrary(resources);
 }
 

@@ -193,13 +193,15 @@ def icon_folder():
 
 
 def logo():
-    # A round blue badge with a white Z drawn as three strokes.
-    return (48, 48), [
-        (circle(24, 24, 22), lambda x, y: mix(LIGHT_BLUE, BLUE, (x + y) / 96)),
-        (ring(24, 24, 20, 22), (12, 50, 120)),
-        (line(15, 15, 33, 15, 5), WHITE),
-        (line(33, 15, 15, 33, 5), WHITE),
-        (line(15, 33, 33, 33, 5), WHITE),
+    # A round blue badge with a white Z drawn as three strokes. The About box
+    # draws it at the left edge above its separator and starts the version
+    # line 32 units in, so it stays narrower than that.
+    return (28, 28), [
+        (circle(14, 14, 13), lambda x, y: mix(LIGHT_BLUE, BLUE, (x + y) / 56)),
+        (ring(14, 14, 11.8, 13), (12, 50, 120)),
+        (line(8.8, 8.8, 19.2, 8.8, 3), WHITE),
+        (line(19.2, 8.8, 8.8, 19.2, 3), WHITE),
+        (line(8.8, 19.2, 19.2, 19.2, 3), WHITE),
     ]
 
 

@@ -1,0 +1,69 @@
+// What a scenario shows a reader beyond its log: screenshots with the last
+// touch's trail laid over them, moving pictures of the screen at 25 frames a
+// second of device time, and steps with captions, which become a page
+// (index.html) and a contact sheet (contact-sheet.png) in the output folder.
+// Driver thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "device/frontend/TourPage.h"
+
+namespace device::gdi {
+class ApngWriter;
+}
+
+namespace pocketsim {
+
+class Showcase {
+public:
+    static constexpr std::uint64_t kFrameMs = 40;  // 25 frames a second of device time
+
+    // Each line the showcase has to tell goes to emit.
+    Showcase(std::string out_dir, std::function<void(const std::string&)> emit);
+    ~Showcase();
+
+    // Starts a step: what follows until the next step is shown under this caption.
+    void step(const std::string& caption);
+    // Writes NAME.png, the composed screen, with the last touch's trail over
+    // it when asked. Empty, or what went wrong.
+    std::string shot(const std::string& name, bool trail);
+    // Starts a moving picture NAME.png; its first frame is the screen now.
+    std::string record(const std::string& name, bool trail, std::uint64_t now_ms);
+    // Ends it with the screen now as its last frame, and writes it.
+    std::string stop(std::uint64_t now_ms);
+    bool recording() const { return recording_ != nullptr; }
+
+    // The device time of the running recording's next frame.
+    std::optional<std::uint64_t> next_frame_ms() const;
+    // Takes that frame: the device has reached its time and is quiet.
+    void capture();
+    // Device time may pass inside a command (a program waits, a message is
+    // answered late): the frames it passed all show the screen as it is now.
+    void catch_up(std::uint64_t now_ms);
+
+    // Writes the page and the contact sheet when the scenario has steps.
+    // Empty, or what went wrong.
+    std::string finish(const std::string& scenario_name, int failures);
+
+    const std::vector<TourStep>& steps() const { return steps_; }
+
+private:
+    struct Recording;
+
+    std::string path_of(const std::string& name) const;
+    TourStep& current_step();
+
+    std::string out_dir_;
+    std::function<void(const std::string&)> emit_;
+    std::vector<TourStep> steps_;
+    bool has_steps_ = false;
+    std::unique_ptr<Recording> recording_;
+};
+
+}  // namespace pocketsim

@@ -1,0 +1,35 @@
+#include "device/frontend/WindowPicture.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "device/core/TouchTrail.h"
+#include "device/gdi/Compositor.h"
+#include "device/gdi/Png.h"
+#include "device/gdi/TrailLayer.h"
+
+namespace pocketsim {
+
+namespace {
+constexpr int kMaxShots = 999;
+}
+
+device::gdi::Surface window_picture(bool finger_down) {
+    device::gdi::Surface screen = device::compose_screen();
+    if (finger_down) device::gdi::draw_touch_trail(screen, device::last_touch_trail());
+    return screen;
+}
+
+std::string write_window_shot(const device::gdi::Surface& picture, const std::string& folder) {
+    std::error_code ec;
+    for (int n = 1; n <= kMaxShots; ++n) {
+        char name[16];
+        std::snprintf(name, sizeof name, "shot-%03d.png", n);
+        const std::filesystem::path path = std::filesystem::path(folder) / name;
+        if (std::filesystem::exists(std::filesystem::symlink_status(path, ec))) continue;
+        return device::gdi::WritePng(picture, path.string()) ? path.string() : "";
+    }
+    return "";
+}
+
+}  // namespace pocketsim

@@ -1,0 +1,148 @@
+#include "options/lists/HiddenPage.h"
+
+#include "options/appearance/Scale.h"
+#include "options/lists/HideTitleDlg.h"
+#include "options/lists/ListEdits.h"
+#include "options/lists/ListLayout.h"
+#include "options/shell/GeneralPage.h"
+#include "options/shell/MeasureText.h"
+#include "options/shell/WideText.h"
+#include "resources/options/OptionsResourceIds.h"
+
+namespace zemrick {
+
+namespace {
+
+constexpr char16_t kActiveSync[] = u"ActiveSync";
+constexpr char16_t kSwitcher[] = u"Pivrane.exe";
+constexpr int kLeftHanded = 0;
+constexpr int kRightHanded = 1;
+
+}  // namespace
+
+bool ShowsSwitcher(std::u16string_view hand, std::u16string_view forward, std::u16string_view backward) {
+    return (EqualIgnoringCase(hand, u"RIGHT") && !backward.empty()) || (EqualIgnoringCase(hand, u"LEFT") && !forward.empty());
+}
+
+std::vector<std::u16string> HiddenTitlesToStore(std::vector<std::u16string> listed) {
+    for (const std::u16string& title : listed)
+        if (EqualIgnoringCase(title, kActiveSync)) return listed;
+    listed.push_back(kActiveSync);
+    return listed;
+}
+
+void StoreGestureKeys(CConfigFile& store, bool showSwitcher, int handIndex) {
+    for (const char16_t* key : {u"FORWARD", u"BACKWARD", u"UPWARD", u"DOWNWARD"}) store.SetValue(key, u"None");
+    if (!showSwitcher) return;
+    if (handIndex == kLeftHanded) store.SetValue(u"FORWARD", kSwitcher);
+    else if (handIndex == kRightHanded) store.SetValue(u"BACKWARD", kSwitcher);
+}
+
+CHiddenPage::CHiddenPage() : CSkinPage(kDialogAltTab, u"Alt-Tab") {
+    OnCommandId(static_cast<ce::WORD>(kIdAdd), [this] { OnAdd(); });
+    OnCommandId(static_cast<ce::WORD>(kIdRemove), [this] { OnRemove(); });
+    OnCommandId(static_cast<ce::WORD>(kIdRemoveAll), [this] { OnRemoveAll(); });
+}
+
+void CHiddenPage::DoDataExchange() {
+    Bind(kIdListLabel, label_);
+    Bind(kIdList, list_);
+    Bind(kIdAdd, add_);
+    Bind(kIdRemove, remove_);
+    Bind(kIdRemoveAll, removeAll_);
+    Bind(kIdFirstChoice, automatic_);
+    Bind(kIdSecondChoice, showSwitcher_);
+}
+
+bool CHiddenPage::OnInitDialog() {
+    CSkinPage::OnInitDialog();
+    SetupSkin();
+    LayOut();
+    return true;
+}
+
+void CHiddenPage::SetupSkin() {
+    CSkinPage::SetupSkin();
+    for (classlib::Window* control : {static_cast<classlib::Window*>(&add_), static_cast<classlib::Window*>(&remove_),
+                                      static_cast<classlib::Window*>(&removeAll_), static_cast<classlib::Window*>(&automatic_),
+                                      static_cast<classlib::Window*>(&showSwitcher_), static_cast<classlib::Window*>(&label_)})
+        control->SetFont(Font(), true);
+
+    const CConfigFile& store = TheConfigFile();
+    std::vector<std::u16string> titles;
+    store.GetValues(u"HIDDEN", titles);
+    for (const std::u16string& title : titles) list_.AddString(title);
+    if (!titles.empty()) list_.SetCurSel(0);
+
+    const bool switcher = ShowsSwitcher(store.GetValue(u"HAND"), store.GetValue(u"FORWARD"), store.GetValue(u"BACKWARD"));
+    automatic_.SetCheck(switcher ? ce::BST_UNCHECKED : ce::BST_CHECKED);
+    showSwitcher_.SetCheck(switcher ? ce::BST_CHECKED : ce::BST_UNCHECKED);
+    UpdateButtons();
+}
+
+void CHiddenPage::OnOK() {
+    CConfigFile& store = TheConfigFile();
+    store.SetValues(u"HIDDEN", HiddenTitlesToStore(ListEntries(list_)));
+    // Neither radio button checked counts as the task switcher.
+    StoreGestureKeys(store, automatic_.GetCheck() != ce::BST_CHECKED, LiveHandIndex());
+}
+
+// The General page is the sheet's first page and exists while this one
+// does; what counts is the hand it shows now, not the stored HAND.
+int CHiddenPage::LiveHandIndex() const {
+    classlib::PropertySheet* sheet = Sheet();
+    auto* general = sheet != nullptr && sheet->GetPageCount() > 0 ? dynamic_cast<CGeneralPage*>(sheet->GetPage(0)) : nullptr;
+    return general != nullptr && general->Handle() != nullptr ? general->HandIndex() : -1;
+}
+
+bool CHiddenPage::OnCommand(ce::WORD id, ce::WORD code, ce::HWND from) {
+    if (id == kIdList && code == ce::LBN_SELCHANGE) {
+        UpdateButtons();
+        return true;
+    }
+    return CSkinPage::OnCommand(id, code, from);
+}
+
+void CHiddenPage::UpdateButtons() {
+    add_.Enable(true);
+    EnableRemoveButtons(list_, remove_, removeAll_);
+}
+
+void CHiddenPage::OnAdd() {
+    CHideTitleDlg dialog(nullptr);
+    if (dialog.DoModal() != ce::IDOK) return;
+    const int added = list_.AddString(dialog.Title());
+    if (added >= 0) list_.SetCurSel(added);
+    UpdateButtons();
+}
+
+void CHiddenPage::OnRemove() {
+    if (!RemoveSelectedEntry(list_)) return;
+    UpdateButtons();
+}
+
+void CHiddenPage::OnRemoveAll() {
+    list_.ResetContent();
+    UpdateButtons();
+}
+
+void CHiddenPage::LayOut() {
+    ce::RECT client;
+    ce::GetClientRect(ce::GetParent(Handle()), &client);
+    const ce::SIZE removeAll = MeasureText(Font(), u"Remove All");
+    const ListPageLayout layout = ComputeAltTabLayout(client, ScaleFactor, removeAll, WindowSize(automatic_).cy,
+                                                      WindowSize(add_).cx);
+    label_.MoveWindow(layout.label, true);
+    list_.MoveWindow(layout.list, true);
+    classlib::Window* buttons[] = {&add_, &remove_, &removeAll_};
+    for (std::size_t i = 0; i < layout.buttons.size(); ++i) buttons[i]->MoveWindow(layout.buttons[i], true);
+    automatic_.MoveWindow(layout.first, true);
+    showSwitcher_.MoveWindow(layout.second, true);
+}
+
+void CHiddenPage::OnSettingChange(ce::WPARAM flag) {
+    CSkinPage::OnSettingChange(flag);
+    if (flag == ce::SETTINGCHANGE_RESET) LayOut();
+}
+
+}  // namespace zemrick

@@ -1,0 +1,49 @@
+// The interactive window's picture: the trail only while the finger is down;
+// F2's screenshots numbered without overwriting.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "device/core/Device.h"
+#include "device/core/Input.h"
+#include "device/frontend/WindowPicture.h"
+#include "device/gdi/Compositor.h"
+#include "device/gdi/Png.h"
+#include "device/gdi/TrailLayer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using device::gdi::TrailColors;
+
+TEST(WindowPicture, ShowsTheTrailWhileTheFingerIsDownAndNumbersItsShots) {
+    const fs::path folder = fs::path(::testing::TempDir()) / "window_picture";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    device::Config config;
+    config.host_root = (folder / "device").string();
+    config.state_dir = folder.string();
+    device::Device::boot(config);
+    device::inject_touch(device::Touch::Down, 60, 200);
+    device::inject_touch(device::Touch::Move, 120, 200);
+    const device::gdi::Surface touching = pocketsim::window_picture(true);
+    const device::gdi::Surface plain = pocketsim::window_picture(false);
+    EXPECT_EQ(touching.pixel(60, 200), TrailColors::kDown);
+    EXPECT_TRUE(plain == device::compose_screen());
+    EXPECT_FALSE(touching == plain);
+    device::inject_touch(device::Touch::Up, 120, 200);
+    device::Device::shutdown();
+
+    // A file of the first name is kept; the next free number is taken.
+    ASSERT_TRUE(device::gdi::WritePng(plain, (folder / "shot-001.png").string()));
+    EXPECT_EQ(pocketsim::write_window_shot(touching, folder.string()), (folder / "shot-002.png").string());
+    EXPECT_EQ(pocketsim::write_window_shot(plain, folder.string()), (folder / "shot-003.png").string());
+    const auto kept = device::gdi::ReadPng((folder / "shot-001.png").string());
+    const auto second = device::gdi::ReadPng((folder / "shot-002.png").string());
+    ASSERT_TRUE(kept && second);
+    EXPECT_TRUE(*kept == plain);
+    EXPECT_TRUE(*second == touching);
+    EXPECT_EQ(pocketsim::write_window_shot(plain, (folder / "missing").string()), "");
+}
+
+}  // namespace
