@@ -95,6 +95,13 @@ void Device::shutdown() {
             }
             dev.block(lk, self, Wait::Idle, kNoDeadline, false);
         }
+        // What the system sent the driver and the driver never served (the
+        // activation of its window after a program ended) goes with the device.
+        while (SentMessage* sm = self->sent_head) {
+            self->sent_head = sm->next;
+            reply(dev, sm, 0);
+        }
+        self->sent_tail = nullptr;
         dev.clock_stop_ = true;
         dev.clock_cv_.notify_all();
         driver_data = take_window_data(dev, nullptr);

@@ -8,7 +8,10 @@ Bitmap::Bitmap(int width, int height, int bits_per_pixel)
 std::shared_ptr<Bitmap> Bitmap::dib_section(int width, int height, int bits_per_pixel, bool top_down) {
     auto b = std::make_shared<Bitmap>(width, height, bits_per_pixel);
     b->top_down_ = top_down;
-    b->buffer_.assign(static_cast<std::size_t>(b->row_bytes()) * b->height(), 0);
+    // A DIB's rows are padded to four bytes; row_bytes() says so only once the
+    // buffer exists, so the size is worked out here.
+    const std::size_t row = (static_cast<std::size_t>(b->width()) * bits_per_pixel + 31) / 32 * 4;
+    b->buffer_.assign(row * static_cast<std::size_t>(b->height()), 0);
     return b;
 }
 

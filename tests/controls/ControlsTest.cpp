@@ -34,7 +34,11 @@ Notice decode(const NMHDR* h) {
     n.code = h->code;
     n.id = h->idFrom;
     n.from = h->hwndFrom;
-    if (list_code(h->code) || h->code == NM_CLICK || h->code == NM_DBLCLK) {
+    // A key's notice and a tree view's click carry less than a list view's item notice.
+    char16_t sender[32] = {};
+    GetClassName(h->hwndFrom, sender, 32);
+    bool list_click = (h->code == NM_CLICK || h->code == NM_DBLCLK) && std::u16string(sender) == WC_LISTVIEW;
+    if ((list_code(h->code) && h->code != LVN_KEYDOWN) || list_click) {
         auto* lv = reinterpret_cast<const NMLISTVIEW*>(h);
         n.item = lv->iItem;
         n.subitem = lv->iSubItem;

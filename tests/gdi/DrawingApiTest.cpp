@@ -67,16 +67,18 @@ TEST_F(DrawingApi, StockObjectsSurviveDeletion) {
 }
 
 // Bytes written through a DIB section's pointer show in the next blit, and
-// drawing into it shows at the pointer, in either row order and pixel size.
+// drawing into it shows at the pointer, in either row order and pixel size,
+// whether or not a row's pixels fill it up to its four-byte padding.
 TEST_F(DrawingApi, DibSectionSharesItsPixelsWithTheProgram) {
     struct Case {
         int bits;
         bool top_down;
-    } cases[] = {{24, false}, {24, true}, {32, true}};
+        int width;
+    } cases[] = {{24, false, 4}, {24, true, 4}, {32, true, 4}, {24, true, 5}, {24, false, 5}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.bits << (c.top_down ? " top-down" : " bottom-up"));
+        SCOPED_TRACE(testing::Message() << c.bits << (c.top_down ? " top-down" : " bottom-up") << " width " << c.width);
         ce::BITMAPINFO info{};
-        info.bmiHeader.biWidth = 4;
+        info.bmiHeader.biWidth = c.width;
         info.bmiHeader.biHeight = c.top_down ? -3 : 3;
         info.bmiHeader.biBitCount = static_cast<ce::WORD>(c.bits);
         void* bits = nullptr;
@@ -85,7 +87,7 @@ TEST_F(DrawingApi, DibSectionSharesItsPixelsWithTheProgram) {
         ce::BITMAP bm;
         ce::GetObject(dib, sizeof bm, &bm);
         EXPECT_EQ(bm.bmBits, bits);
-        const int stride = (4 * c.bits / 8 + 3) / 4 * 4;
+        const int stride = (c.width * c.bits / 8 + 3) / 4 * 4;
         ASSERT_EQ(bm.bmWidthBytes, stride);
         auto* bytes = static_cast<std::uint8_t*>(bits);
         const auto at = [&](int x, int y) {
@@ -100,9 +102,11 @@ TEST_F(DrawingApi, DibSectionSharesItsPixelsWithTheProgram) {
         EXPECT_EQ(screen_at(21, 40), kRed);
         EXPECT_EQ(screen_at(20, 40), ce::RGB(0, 0, 0));
 
-        ce::SetPixel(mem, 3, 2, ce::RGB(1, 2, 3));
-        EXPECT_EQ(at(3, 2)[0], 3);
-        EXPECT_EQ(at(3, 2)[2], 1);
+        ce::SetPixel(mem, c.width - 1, 2, ce::RGB(1, 2, 3));
+        EXPECT_EQ(at(c.width - 1, 2)[0], 3);
+        EXPECT_EQ(at(c.width - 1, 2)[2], 1);
+        at(c.width - 1, 2)[1] = 0x80;  // the last byte of the last row's pixels
+        EXPECT_EQ(ce::GetPixel(mem, c.width - 1, 2), ce::RGB(1, 0x80, 3));
         ce::SelectObject(mem, old);
         ce::DeleteDC(mem);
         ce::DeleteObject(dib);
