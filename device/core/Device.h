@@ -38,6 +38,10 @@ using ce::UINT;
 using ce::WPARAM;
 
 constexpr std::uint64_t kNoDeadline = UINT64_MAX;
+// Calls that answer at once without waiting, one after another on a thread,
+// that pause it once as Sleep(0) does: a loop that polls lets the other
+// threads run, or a millisecond of device time pass, every this many calls.
+constexpr std::uint32_t kPollsPerPause = 1000;
 
 // Thrown out of a blocking device call when the thread is being terminated
 // (process end or device shutdown); the thread's entry trampoline catches it.
@@ -127,10 +131,13 @@ struct DeviceThread {
     // looked for among them, never among every window the device has made.
     std::vector<Window*> needs_paint;
 
-    // Polling: GetTickCount calls since the thread last gave up the device,
-    // and when it last looked at its queue (a thread that has not for a
-    // while is hung to SendMessageTimeout).
-    std::uint32_t tick_polls = 0;
+    // Polling: calls that answer at once without waiting (GetTickCount,
+    // IsWindow, a wait that times out at once, ...) since the thread last
+    // waited or yielded, whether it has been reported as spinning, and when
+    // it last looked at its queue (a thread that has not for a while is hung
+    // to SendMessageTimeout).
+    std::uint32_t polls = 0;
+    bool reported_spinning = false;
     std::uint64_t queue_checked_ms = 0;
 
     // Window procedures running on this thread's stack, one inside the other
@@ -280,6 +287,14 @@ public:
     // runnable thread run; when none can, a millisecond of device time passes
     // (in kind's wait), as it would while a thread polls on the platform.
     void pause_polling(Lock& lk, DeviceThread* self, Wait kind);
+    // Counts a call that answers at once without waiting (GetTickCount,
+    // IsWindow, a wait that times out at once, ...). A loop of them is legal
+    // on the preemptive platform, where other threads run and time passes
+    // meanwhile: every kPollsPerPause-th one pauses as Sleep(0) does. Null
+    // self (a host thread outside the device) is not counted. A poll may thus
+    // hand the device to another thread: device code never polls while it
+    // holds a lock of its own.
+    void count_poll(Lock& lk, DeviceThread* self);
     void abort_thread(DeviceThread* t);
     // Lets every other runnable thread run until the device is quiet at the
     // current time. Serves messages sent to the caller meanwhile.

@@ -12,10 +12,6 @@ namespace device {
 
 namespace {
 
-// The platform's status for a possible deadlock: the exit code of a program
-// the device ends because it spins on the clock.
-constexpr DWORD kSpinningExitCode = 0xC0000194;
-
 struct RangeQuery {
     const std::string* host_copy;
     std::uintptr_t begin = UINTPTR_MAX;
@@ -121,19 +117,12 @@ bool overflows_on_call(Device& dev, DeviceThread* self, HWND hwnd) {
     return true;
 }
 
-void end_spinning_thread(Device& dev, DeviceThread* self) {
+void report_spinning_thread(Device& dev, const DeviceThread* self) {
     std::string who = self->process != nullptr ? narrow(file_name_of(self->process->path)) : self->name;
-    std::string line = stamp(dev) + "device: " + who + " (thread " + std::to_string(self->id) + ") read GetTickCount " +
-                       std::to_string(self->tick_polls) +
-                       " times without waiting once; the device clock moves only while every thread waits";
-    if (self->process == nullptr) {
-        std::fprintf(stderr, "%s\n", line.c_str());
-        dev.log(line);
-        std::abort();
-    }
-    dev.log(line + ", so the program is ended");
-    terminate_process(dev, self->process, kSpinningExitCode);
-    dev.check_abort(self);
+    dev.log(stamp(dev) + "device: " + who + " (thread " + std::to_string(self->id) + ") polled " +
+            std::to_string(self->polls) +
+            " times without waiting once; it yields every " + std::to_string(kPollsPerPause) +
+            " polls, and a millisecond of device time passes when no other thread can run");
 }
 
 void terminate_process(Device& dev, Process* p, DWORD exit_code) {

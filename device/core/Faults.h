@@ -64,13 +64,12 @@ private:
     DeviceThread* self_;
 };
 
-// GetTickCount readings by one thread, without any wait in between, that
-// count as spinning on the clock.
-constexpr std::uint32_t kSpinningTickPolls = 100000;
-// Reports a thread that spins on GetTickCount with the virtual clock standing
-// still and ends its program (the driver, which no program owns, aborts the
-// run instead); mu held. Throws ThreadAbort for a program's thread.
-void end_spinning_thread(Device& dev, DeviceThread* self);
+// Calls that answer at once (GetTickCount, IsWindow, a wait that times out
+// at once, ...) by one thread without any wait in between that count as
+// spinning: the thread is reported once, while device time goes on passing.
+constexpr std::uint32_t kSpinningPolls = 100000;
+// Writes the log line for a thread that spins without waiting; mu held.
+void report_spinning_thread(Device& dev, const DeviceThread* self);
 
 // Ends a process from outside with an exit code: every thread of it is
 // aborted at its next device call; mu held.

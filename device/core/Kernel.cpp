@@ -15,12 +15,10 @@ void SetLastError(DWORD error) { require_self()->last_error = error; }
 DWORD GetTickCount() {
     Device& dev = Device::get();
     Lock lk(dev.mu);
-    // The virtual clock moves only while every thread waits, so a thread
-    // that waits for time to pass by reading the clock in a loop would hang
-    // the device without a word; it is reported and ended instead.
-    DeviceThread* self = self_thread();
-    if (self != nullptr && dev.config.virtual_clock && ++self->tick_polls > kSpinningTickPolls)
-        end_spinning_thread(dev, self);
+    // The virtual clock moves only while every thread waits: a thread that
+    // waits for time to pass by reading the clock in a loop sees it move
+    // because its reads count as polls.
+    dev.count_poll(lk, self_thread());
     return static_cast<DWORD>(dev.now_ms());
 }
 
@@ -69,6 +67,7 @@ BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode) {
         self->last_error = ERROR_INVALID_HANDLE;
         return FALSE;
     }
+    dev.count_poll(lk, self);
     *exitCode = obj->exit_code;
     return TRUE;
 }
@@ -82,6 +81,7 @@ BOOL GetExitCodeProcess(HANDLE process, DWORD* exitCode) {
         self->last_error = ERROR_INVALID_HANDLE;
         return FALSE;
     }
+    dev.count_poll(lk, self);
     *exitCode = obj->exit_code;
     return TRUE;
 }
@@ -159,7 +159,11 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD timeoutMs) {
             if (!obj->manual_reset) obj->signaled = false;
             return WAIT_OBJECT_0;
         }
-        if (dev.now_ms() >= deadline) return WAIT_TIMEOUT;
+        if (dev.now_ms() >= deadline) {
+            // A wait that times out at once is a poll (it waited for nothing).
+            if (timeoutMs == 0) dev.count_poll(lk, self);
+            return WAIT_TIMEOUT;
+        }
         self->wait_object = obj.get();
         self->wait_granted = false;
         dev.block(lk, self, Wait::Object, deadline);

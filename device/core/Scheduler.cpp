@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "device/core/Device.h"
+#include "device/core/Faults.h"
 #include "device/core/WindowManager.h"
 
 namespace device {
@@ -26,7 +27,7 @@ void Device::check_abort(DeviceThread* self) {
 void Device::block(Lock& lk, DeviceThread* self, Wait kind, std::uint64_t deadline_ms,
                    bool abortable) {
     if (abortable) check_abort(self);
-    self->tick_polls = 0;
+    self->polls = 0;
     self->wait = kind;
     self->deadline_ms = deadline_ms;
     self->wait_seq = ++wait_seq_;
@@ -65,7 +66,7 @@ void Device::wake(DeviceThread* t) {
 void Device::yield(Lock& lk, DeviceThread* self) {
     check_abort(self);
     if (run_queue_.empty()) return;
-    self->tick_polls = 0;
+    self->polls = 0;
     self->in_run_queue = true;
     run_queue_.push_back(self);
     self->has_baton = false;
@@ -81,6 +82,20 @@ void Device::pause_polling(Lock& lk, DeviceThread* self, Wait kind) {
         return;
     }
     block(lk, self, kind, now_ms() + 1);
+}
+
+void Device::count_poll(Lock& lk, DeviceThread* self) {
+    if (self == nullptr) return;
+    if (++self->polls == kSpinningPolls && !self->reported_spinning) {
+        self->reported_spinning = true;
+        report_spinning_thread(*this, self);
+    }
+    if (self->polls % kPollsPerPause != 0) return;
+    // A pause the thread did not ask for is no wait of its own: the count
+    // goes on across it, and only a real wait (or Sleep(0)) ends it.
+    std::uint32_t polls = self->polls;
+    pause_polling(lk, self, Wait::Sleep);
+    self->polls = polls;
 }
 
 void Device::abort_thread(DeviceThread* t) {

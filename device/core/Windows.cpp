@@ -262,6 +262,7 @@ BOOL DestroyWindow(HWND hwnd) {
 BOOL IsWindow(HWND hwnd) {
     Device& dev = Device::get();
     Lock lk(dev.mu);
+    dev.count_poll(lk, self_thread());
     return dev.window(hwnd) != nullptr;
 }
 
@@ -588,6 +589,7 @@ HWND FindWindow(LPCWSTR className, LPCWSTR title) {
     Device& dev = Device::get();
     DeviceThread* self = require_self();
     Lock lk(dev.mu);
+    dev.count_poll(lk, self);
     for (Window* w : dev.toplevels) {
         if (className != nullptr && !equal_ignore_case(w->cls->name, className)) continue;
         if (title != nullptr && !equal_ignore_case(w->title, title)) continue;

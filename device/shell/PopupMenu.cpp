@@ -220,10 +220,12 @@ int GetMenuItemCount(HMENU menu) {
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
     using namespace device;
     Tracking t;
+    // IsWindow may hand the device to another thread (a poll): not under the lock.
+    const bool owner_lives = IsWindow(owner) != FALSE;
     {
         std::lock_guard<std::mutex> g(g_menus_mu);
         auto it = g_menus.find(reinterpret_cast<std::uintptr_t>(menu));
-        if (it == g_menus.end() || it->second.empty() || !IsWindow(owner)) {
+        if (it == g_menus.end() || it->second.empty() || !owner_lives) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return FALSE;
         }

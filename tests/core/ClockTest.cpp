@@ -1,5 +1,6 @@
 // The device clock: Sleep, timers and waits in virtual time, and real time.
 #include "DeviceTest.h"
+#include "device/core/Programs.h"
 
 namespace coretest {
 namespace {
@@ -46,6 +47,76 @@ DWORD poll_with_peek(void*) {
     DWORD start = GetTickCount();
     MSG msg;
     while (!PeekMessage(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE)) {
+    }
+    return GetTickCount() - start;
+}
+
+// Loops that poll calls which answer at once, without ever waiting: legal on
+// the preemptive platform, where other threads run and time passes meanwhile.
+DWORD set_event_later(void* param) {
+    Sleep(static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(param)));
+    SetEvent(g_event);
+    return 0;
+}
+
+DWORD poll_zero_wait(void*) {
+    g_event = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+    DWORD start = GetTickCount();
+    CloseHandle(CreateThread(nullptr, 0, set_event_later, reinterpret_cast<void*>(20), 0, nullptr));
+    while (WaitForSingleObject(g_event, 0) == WAIT_TIMEOUT) {
+    }
+    CloseHandle(g_event);
+    return GetTickCount() - start;
+}
+
+int nap_main(HINSTANCE, HINSTANCE, LPWSTR, int) {
+    Sleep(25);
+    return 7;
+}
+
+DWORD poll_exit_code(void*) {
+    HANDLE process;
+    {
+        device::Device& dev = device::Device::get();
+        device::Lock lk(dev.mu);
+        device::ProgramImage image;
+        image.path = u"\\Windows\\nap.exe";
+        image.main = nap_main;
+        process = dev.add_handle(device::start_process(dev, std::move(image), u"", SW_SHOW)->object);
+    }
+    DWORD start = GetTickCount();
+    DWORD code = 0;
+    while (GetExitCodeProcess(process, &code) && code == STILL_ACTIVE) {
+    }
+    CloseHandle(process);
+    return code == 7 ? GetTickCount() - start : 0;
+}
+
+DWORD brief_window(void* param) {
+    WNDCLASS wc;
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = u"Brief";
+    RegisterClass(&wc);
+    HWND hwnd = CreateWindowEx(0, u"Brief", u"Brief", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    Sleep(static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(param)));
+    DestroyWindow(hwnd);
+    return 0;
+}
+
+DWORD poll_window(void*) {
+    DWORD start = GetTickCount();
+    CloseHandle(CreateThread(nullptr, 0, brief_window, reinterpret_cast<void*>(30), 0, nullptr));
+    HWND hwnd;
+    while ((hwnd = FindWindow(u"Brief", nullptr)) == nullptr) {
+    }
+    while (IsWindow(hwnd)) {
+    }
+    return GetTickCount() - start;
+}
+
+DWORD busy_wait(void*) {
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < 100) {
     }
     return GetTickCount() - start;
 }
@@ -136,7 +207,14 @@ TEST_F(ClockTest, PollingLoopsLetDeviceTimePass) {
         LPTHREAD_START_ROUTINE loop;
         DWORD elapsed_ms;
     };
-    const Case cases[] = {{"Sleep(0)", poll_with_sleep_zero, 50}, {"empty PeekMessage", poll_with_peek, 30}};
+    const Case cases[] = {
+        {"Sleep(0)", poll_with_sleep_zero, 50},
+        {"empty PeekMessage", poll_with_peek, 30},
+        {"zero wait on an event another thread sets", poll_zero_wait, 20},
+        {"GetExitCodeProcess until the program ends", poll_exit_code, 25},
+        {"FindWindow until it appears, IsWindow until it goes", poll_window, 30},
+        {"GetTickCount busy-wait", busy_wait, 100},
+    };
     for (const Case& c : cases) {
         HANDLE t = CreateThread(nullptr, 0, c.loop, nullptr, 0, nullptr);
         EXPECT_EQ(WaitForSingleObject(t, 10000), WAIT_OBJECT_0) << c.what;
@@ -144,7 +222,18 @@ TEST_F(ClockTest, PollingLoopsLetDeviceTimePass) {
         GetExitCodeThread(t, &elapsed);
         EXPECT_EQ(elapsed, c.elapsed_ms) << c.what;
         CloseHandle(t);
+        // The driver polls as any thread does.
+        EXPECT_EQ(c.loop(nullptr), c.elapsed_ms) << c.what << " on the driver";
     }
+    // Only the busy-wait went on long enough to be reported: once for each
+    // thread that did it, and neither was ended for it.
+    std::vector<std::string> reports;
+    for (const std::string& line : device_log())
+        if (line.find("times without waiting once") != std::string::npos) reports.push_back(line);
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_NE(reports[0].find("device: driver-thread (thread "), std::string::npos) << reports[0];
+    EXPECT_NE(reports[1].find("device: driver (thread "), std::string::npos) << reports[1];
+    EXPECT_NE(reports[1].find(" polled 100000 times without waiting once"), std::string::npos) << reports[1];
 }
 
 // While another thread can run, a poll hands it the device at no cost in time.

@@ -82,15 +82,17 @@ TEST_F(DeviceTest, TerminatingTheForegroundProgramActivatesTheNextWindow) {
     CloseHandle(pb);
 }
 
-// Spins on the clock without ever waiting.
+// Spins on the clock without ever waiting, for 250 ms of device time.
 int spinner_main(HINSTANCE, HINSTANCE, LPWSTR, int) {
     DWORD start = GetTickCount();
-    while (GetTickCount() - start < 10) {
+    while (GetTickCount() - start < 250) {
     }
-    return 0;
+    return static_cast<int>(GetTickCount() - start);
 }
 
-TEST_F(DeviceTest, AProgramSpinningOnTheClockIsReportedAndEnded) {
+// A busy-wait works as on the platform: time passes while the program spins,
+// and the device says once that it spins.
+TEST_F(DeviceTest, AProgramSpinningOnTheClockSeesTimePassAndIsReportedOnce) {
     HANDLE process;
     {
         device::Device& dev = device::Device::get();
@@ -100,12 +102,19 @@ TEST_F(DeviceTest, AProgramSpinningOnTheClockIsReportedAndEnded) {
         image.main = spinner_main;
         process = dev.add_handle(device::start_process(dev, std::move(image), u"", SW_SHOW)->object);
     }
+    DWORD start = GetTickCount();
     EXPECT_EQ(WaitForSingleObject(process, INFINITE), WAIT_OBJECT_0);
+    EXPECT_EQ(GetTickCount() - start, 250u);
     DWORD code = 0;
     GetExitCodeProcess(process, &code);
-    EXPECT_EQ(code, 0xC0000194u);
-    EXPECT_TRUE(logged("spinner.exe (thread"));
-    EXPECT_TRUE(logged("read GetTickCount 100001 times without waiting once"));
+    EXPECT_EQ(code, 250u);
+    int reports = 0;
+    for (const std::string& line : device_log())
+        if (line.find("times without waiting once") != std::string::npos) {
+            ++reports;
+            EXPECT_NE(line.find("device: spinner.exe (thread "), std::string::npos) << line;
+        }
+    EXPECT_EQ(reports, 1);
     CloseHandle(process);
 }
 
