@@ -8,6 +8,7 @@
 
 #include "device/controls/DialogManager.h"
 #include "device/core/Device.h"
+#include "device/core/Faults.h"
 #include "device/core/Programs.h"
 #include "device/core/Services.h"
 #include "platform/api/controls.h"
@@ -502,6 +503,8 @@ LRESULT DefDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_DESTROY && device::with_info(dialog, [](device::DialogInfo* i) { return i != nullptr; }))
         PostMessage(nullptr, WM_NULL, 0, 0);
     auto proc = reinterpret_cast<DLGPROC>(GetWindowLong(dialog, DWL_DLGPROC));
+    // A dialog procedure left in an unloaded module faults as a window procedure does.
+    if (proc != nullptr && device::refuses_unloaded_call(reinterpret_cast<const void*>(proc), dialog)) return 0;
     if (proc != nullptr) {
         SetWindowLong(dialog, DWL_MSGRESULT, 0);
         INT_PTR handled = proc(dialog, msg, wParam, lParam);

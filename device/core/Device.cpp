@@ -134,17 +134,16 @@ DeviceThread* Device::create_thread(Process* process, ce::LPTHREAD_START_ROUTINE
     run_queue_.push_back(t);
     t->host = std::thread([this, t] {
         t_self = t;
-        {
-            Lock lk(mu);
-            while (!t->has_baton) t->cv.wait(lk);
-        }
         DWORD exit_code = 0;
-        if (!t->aborting) {
-            try {
-                exit_code = t->start(t->param);
-            } catch (const ThreadAbort&) {
-                exit_code = 0;
+        try {
+            {
+                Lock lk(mu);
+                while (!t->has_baton) t->cv.wait(lk);
+                check_abort(t);  // a thread whose code is gone faults before it runs any
             }
+            exit_code = t->start(t->param);
+        } catch (const ThreadAbort&) {
+            exit_code = 0;
         }
         Lock lk(mu);
         finish_thread(lk, t, exit_code);

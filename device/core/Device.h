@@ -113,6 +113,9 @@ struct DeviceThread {
     bool in_run_queue = false;
     bool aborting = false;
     bool finished = false;
+    // The module that holds the thread's start routine was unloaded: the
+    // thread faults at its next device call (check_abort).
+    bool runs_unloaded_code = false;
     KernelObject* wait_object = nullptr;
     bool wait_granted = false;
 

@@ -69,6 +69,12 @@ void retire_image(Device& dev, ProgramImage& image) {
         if (m.begin == begin) return;
     dev.dead_modules.push_back(DeadModule{begin, end, image.path});
     dev.dead_module_count.store(dev.dead_modules.size(), std::memory_order_release);
+    // Threads that were started in the module run its code; those of the
+    // process that ends with it are ending already.
+    for (auto& t : dev.threads) {
+        auto start = reinterpret_cast<std::uintptr_t>(t->start);
+        if (!t->finished && !t->aborting && start >= begin && start < end) t->runs_unloaded_code = true;
+    }
 }
 
 void retire_process_modules(Device& dev, Process* p) {
@@ -87,6 +93,22 @@ const DeadModule* dead_module_at(const Device& dev, const void* code) {
     return nullptr;
 }
 
+void fault_in_unloaded_code(Device& dev, DeviceThread* self) {
+    self->runs_unloaded_code = false;
+    const DeadModule* dead = dead_module_at(dev, reinterpret_cast<const void*>(self->start));
+    std::string module = dead != nullptr ? narrow(file_name_of(dead->path)) : "a module";
+    std::string who = self->process != nullptr ? narrow(file_name_of(self->process->path)) : self->name;
+    std::string line = stamp(dev) + "device: " + who + " faults: thread " + std::to_string(self->id) + " of " + who +
+                       " runs code of " + module + ", which is unloaded";
+    if (self->process == nullptr) {
+        dev.log(line + "; the thread ends");
+        dev.abort_thread(self);
+        return;
+    }
+    dev.log(line + "; the program ends with an access violation");
+    terminate_process(dev, self->process, ce::EXCEPTION_ACCESS_VIOLATION);
+}
+
 bool faults_on_call(Device& dev, DeviceThread* self, const void* code, HWND hwnd) {
     if (dev.dead_module_count.load(std::memory_order_acquire) == 0) return false;
     const DeadModule* dead = dead_module_at(dev, code);
@@ -100,6 +122,16 @@ bool faults_on_call(Device& dev, DeviceThread* self, const void* code, HWND hwnd
     }
     dev.log(line + "; the program ends with an access violation");
     terminate_process(dev, self->process, ce::EXCEPTION_ACCESS_VIOLATION);
+    return true;
+}
+
+bool refuses_unloaded_call(const void* code, HWND hwnd) {
+    Device& dev = Device::get();
+    if (dev.dead_module_count.load(std::memory_order_acquire) == 0) return false;
+    DeviceThread* self = require_self();
+    Lock lk(dev.mu);
+    if (!faults_on_call(dev, self, code, hwnd)) return false;
+    dev.check_abort(self);
     return true;
 }
 

@@ -19,6 +19,14 @@ void retire_process_modules(Device& dev, Process* p);
 // The unloaded module that holds a code address, or null; mu held.
 const DeadModule* dead_module_at(const Device& dev, const void* code);
 
+// A thread whose start routine lies in an unloaded module runs that module's
+// code: it is marked when the module goes (or when it is made), and faults
+// at its next device call. A log line names the thread's program and the
+// module, and the program ends with an access violation (a thread of the
+// driver's, which no program owns, ends alone); mu held. The caller lets
+// check_abort throw.
+void fault_in_unloaded_code(Device& dev, DeviceThread* self);
+
 // Checks a call that self is about to make into code on behalf of hwnd; mu
 // held. Code in an unloaded module faults: a log line names the window, its
 // program and the module, the calling program ends with an access violation
@@ -26,6 +34,11 @@ const DeadModule* dead_module_at(const Device& dev, const void* code);
 // and the answer is true: the call must not run. The driver, which no program
 // owns, gets the log line and the call is skipped.
 bool faults_on_call(Device& dev, DeviceThread* self, const void* code, HWND hwnd);
+
+// The same check for device code that calls program code outside the message
+// paths (CallWindowProc, a dialog's procedure); mu not held. True when the
+// call must not run; a program that faulted ends here (ThreadAbort).
+bool refuses_unloaded_call(const void* code, HWND hwnd);
 
 // Window procedures the device may have running on one thread's stack, one
 // inside the other (messages sent, served while waiting, or dispatched from a

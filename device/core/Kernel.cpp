@@ -45,6 +45,9 @@ HANDLE CreateThread(void*, DWORD, LPTHREAD_START_ROUTINE start, void* param, DWO
     }
     std::string name = self->process != nullptr ? "thread" : "driver-thread";
     DeviceThread* t = dev.create_thread(self->process, start, param, name);
+    // A start routine in an unloaded module (a pointer kept after its library
+    // was freed) faults as the thread starts.
+    if (dead_module_at(dev, reinterpret_cast<const void*>(start)) != nullptr) t->runs_unloaded_code = true;
     if (threadId != nullptr) *threadId = t->id;
     return dev.add_handle(t->object);
 }

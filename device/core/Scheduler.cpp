@@ -21,6 +21,7 @@ std::uint64_t Device::now_ms() const {
 }
 
 void Device::check_abort(DeviceThread* self) {
+    if (self->runs_unloaded_code && !self->aborting) fault_in_unloaded_code(*this, self);
     if (self->aborting && std::uncaught_exceptions() == 0) throw ThreadAbort{};
 }
 

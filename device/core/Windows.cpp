@@ -745,15 +745,7 @@ LONG_PTR SetWindowLong(HWND hwnd, int index, LONG_PTR value) {
 
 LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (proc == nullptr) return 0;
-    Device& dev = Device::get();
-    if (dev.dead_module_count.load(std::memory_order_acquire) != 0) {
-        DeviceThread* self = require_self();
-        Lock lk(dev.mu);
-        if (faults_on_call(dev, self, reinterpret_cast<const void*>(proc), hwnd)) {
-            dev.check_abort(self);
-            return 0;
-        }
-    }
+    if (refuses_unloaded_call(reinterpret_cast<const void*>(proc), hwnd)) return 0;
     return proc(hwnd, msg, wParam, lParam);
 }
 

@@ -65,6 +65,21 @@ protected:
         return device::module_of_proc(reinterpret_cast<WNDPROC>(GetWindowLong(hwnd, GWL_WNDPROC)));
     }
 
+    static DWORD exit_code(HANDLE process) {
+        DWORD code = 0;
+        GetExitCodeProcess(process, &code);
+        return code;
+    }
+
+    // Whether a log line holds both texts, the second after the first (a
+    // window handle or a thread id between them).
+    bool logged_around(const std::string& before, const std::string& after) const {
+        return std::any_of(log_.begin(), log_.end(), [&](const std::string& line) {
+            std::size_t at = line.find(before);
+            return at != std::string::npos && line.find(after, at + before.size()) != std::string::npos;
+        });
+    }
+
     bool logged(const std::string& text) const {
         return std::any_of(log_.begin(), log_.end(),
                            [&](const std::string& line) { return line.find(text) != std::string::npos; });
@@ -109,6 +124,70 @@ TEST_F(ModuleUnloadTest, AWindowLeftWithTheProcedureOfAnEndedProgramFaultsAtItsN
                            "TestProg.exe, which is unloaded; the program ends with an access violation"))
             << c.what;
         CloseHandle(victim_process);
+    }
+    // The shell goes on and takes the front again.
+    EXPECT_EQ(GetForegroundWindow(), GetDesktopWindow());
+}
+
+// Code of an unloaded module that the device would run other than as a
+// window procedure: a thread's start routine, a dialog procedure. Each case
+// starts its programs and answers the process that must fault.
+TEST_F(ModuleUnloadTest, AThreadOrDialogProcedureInAnUnloadedModuleFaults) {
+    struct Case {
+        const char* what;
+        HANDLE (*set_up)();
+        const char* logged_before;  // the log line, around the thread or the window
+        const char* logged_after;
+    };
+    static const std::u16string lib = kTestLib;
+    static const char* const kThreadInLib =
+        " of TestProg.exe runs code of TestLib.dll, which is unloaded; the program ends with an access violation";
+    const Case cases[] = {
+        {"a thread running in a library that is freed",
+         [] { return start(kTestProg, u"thread " + lib); },
+         "TestProg.exe faults: thread ", kThreadInLib},
+        {"a thread started in a library already freed",
+         [] { return start(kTestProg, u"late-thread " + lib); },
+         "TestProg.exe faults: thread ", kThreadInLib},
+        {"a thread that an ended program's procedure started in another program",
+         [] {
+             // As the engine's procedure starts a scroll burst on the program's
+             // thread: the procedure is put back, the burst runs on.
+             HANDLE victim = start(u"\\Windows\\testwin.exe", u"Burster");
+             HWND window = FindWindow(u"TestWindow", u"Burster");
+             HANDLE burster = start(kTestProg, u"burst Burster");
+             PostMessage(window, WM_APP + 2, 0, 0);
+             settle();
+             PostMessage(FindWindow(u"TestProgram", u"burst Burster"), WM_CLOSE, 0, 0);
+             EXPECT_EQ(WaitForSingleObject(burster, 1000), WAIT_OBJECT_0);
+             EXPECT_EQ(exit_code(burster), 0u);
+             CloseHandle(burster);
+             EXPECT_EQ(module_of(window), "device") << "the procedure is back";
+             return victim;
+         },
+         "testwin.exe faults: thread ",
+         " of testwin.exe runs code of TestProg.exe, which is unloaded; the program ends with an access violation"},
+        {"a dialog procedure in a library that is freed",
+         [] {
+             HANDLE holder = start(kTestProg, u"dialog " + lib);
+             HWND dialog = FindWindow(u"Dialog", u"Freed");
+             EXPECT_NE(dialog, nullptr);
+             EXPECT_EQ(exit_code(holder), STILL_ACTIVE) << "the dialog stands until its procedure is called";
+             EXPECT_EQ(SendMessage(dialog, WM_APP + 1, 0, 0), 0);
+             return holder;
+         },
+         "TestProg.exe faults: window ",
+         " (Dialog \"Freed\") of TestProg.exe calls into TestLib.dll, which is unloaded; the program ends with an "
+         "access violation"},
+    };
+    for (const Case& c : cases) {
+        log_.clear();
+        HANDLE faulting = c.set_up();
+        ASSERT_NE(faulting, nullptr) << c.what;
+        EXPECT_EQ(WaitForSingleObject(faulting, 1000), WAIT_OBJECT_0) << c.what;
+        EXPECT_EQ(exit_code(faulting), EXCEPTION_ACCESS_VIOLATION) << c.what;
+        EXPECT_TRUE(logged_around(c.logged_before, c.logged_after)) << c.what;
+        CloseHandle(faulting);
     }
     // The shell goes on and takes the front again.
     EXPECT_EQ(GetForegroundWindow(), GetDesktopWindow());

@@ -1,18 +1,32 @@
 // A program module: a window titled by its command line whose WM_APP answers
 // a count kept in the module's own data, so each process shows its own.
-// Three command lines do more:
+// Some command lines do more:
 //   "subclass TITLE [CLASS]"  replaces the procedure of the top-level window
 //                              TITLE (or of its first descendant of CLASS) with
 //                              one of this module that passes everything on,
 //                              and ends at once;
+//   "burst TITLE"             replaces the procedure of the top-level window
+//                              TITLE with one that, on WM_APP + 2, starts a
+//                              thread of this module in TITLE's program (as a
+//                              procedure that starts a scroll burst does); it
+//                              puts the procedure back when its window closes;
 //   "load PATH"               loads the library PATH and keeps it;
+//   "thread PATH"             loads the library PATH, starts a thread at its
+//                              Ticker, lets it run and frees the library;
+//   "late-thread PATH"        the same, but starts the thread only after the
+//                              library is freed;
+//   "dialog PATH"             loads the library PATH, shows a dialog "Freed"
+//                              whose procedure is its DialogProc, frees it and
+//                              runs the dialog without a window of its own;
 //   "wide"                    fills the window with a report list view whose
 //                              four columns are wider than the screen.
 #include <string>
 
 #include "platform/api/controls.h"
+#include "platform/api/dialogs.h"
 #include "platform/api/modules.h"
 #include "platform/api/resources.h"
+#include "platform/api/threads.h"
 #include "platform/api/window.h"
 
 namespace {
@@ -42,6 +56,55 @@ void subclass(const std::u16string& args) {
     if (target == nullptr) return;
     g_previous = reinterpret_cast<ce::WNDPROC>(
         ce::SetWindowLong(target, ce::GWL_WNDPROC, reinterpret_cast<ce::LONG_PTR>(passing_proc)));
+}
+
+// The burst: line steps to the window every 10 ms for ten seconds.
+ce::HWND g_burst_target = nullptr;
+
+ce::DWORD burst_thread(void* target) {
+    for (int i = 0; i < 1000; ++i) {
+        ce::SendMessage(static_cast<ce::HWND>(target), ce::WM_VSCROLL, ce::SB_LINEDOWN, 0);
+        ce::Sleep(10);
+    }
+    return 0;
+}
+
+ce::LRESULT bursting_proc(ce::HWND hwnd, ce::UINT msg, ce::WPARAM wParam, ce::LPARAM lParam) {
+    if (msg == ce::WM_APP + 2) ce::CloseHandle(ce::CreateThread(nullptr, 0, burst_thread, hwnd, 0, nullptr));
+    return ce::CallWindowProc(g_previous, hwnd, msg, wParam, lParam);
+}
+
+void start_bursts(const std::u16string& title) {
+    g_burst_target = ce::FindWindow(nullptr, title.c_str());
+    if (g_burst_target == nullptr) return;
+    g_previous = reinterpret_cast<ce::WNDPROC>(
+        ce::SetWindowLong(g_burst_target, ce::GWL_WNDPROC, reinterpret_cast<ce::LONG_PTR>(bursting_proc)));
+}
+
+// Library code left running (or about to run) after the library is freed.
+void free_under_a_thread(const std::u16string& path, bool late) {
+    ce::HMODULE library = ce::LoadLibrary(path.c_str());
+    auto ticker = reinterpret_cast<ce::LPTHREAD_START_ROUTINE>(ce::GetProcAddress(library, u"Ticker"));
+    if (ticker == nullptr) return;
+    if (!late) {
+        ce::CloseHandle(ce::CreateThread(nullptr, 0, ticker, nullptr, 0, nullptr));
+        ce::Sleep(5);
+    }
+    ce::FreeLibrary(library);
+    if (late) ce::CloseHandle(ce::CreateThread(nullptr, 0, ticker, nullptr, 0, nullptr));
+}
+
+const ce::DLG_TEMPLATE kFreedDialog = {ce::WS_VISIBLE, 0, 0, 0, 100, 60, u"Freed", 0, nullptr, nullptr, 0};
+
+void free_under_a_dialog(const std::u16string& path, ce::HINSTANCE instance) {
+    ce::HMODULE library = ce::LoadLibrary(path.c_str());
+    auto dialog_proc = reinterpret_cast<ce::DLGPROC>(ce::GetProcAddress(library, u"DialogProc"));
+    if (dialog_proc == nullptr) return;
+    ce::CreateDialogIndirectParam(instance, &kFreedDialog, nullptr, dialog_proc, 0);
+    // What the making left queued (its painting) runs while the library is there.
+    ce::MSG msg;
+    while (ce::PeekMessage(&msg, nullptr, 0, 0, ce::PM_REMOVE)) ce::DispatchMessage(&msg);
+    ce::FreeLibrary(library);
 }
 
 // A report view of 30 rows under four headed columns, 520 pixels in all.
@@ -78,7 +141,11 @@ void fill_with_wide_list(ce::HWND hwnd, ce::HINSTANCE instance) {
 
 ce::LRESULT proc(ce::HWND hwnd, ce::UINT msg, ce::WPARAM wParam, ce::LPARAM lParam) {
     if (msg == ce::WM_APP) return ++g_count;
-    if (msg == ce::WM_DESTROY) ce::PostQuitMessage(0);
+    if (msg == ce::WM_DESTROY) {
+        if (g_burst_target != nullptr)
+            ce::SetWindowLong(g_burst_target, ce::GWL_WNDPROC, reinterpret_cast<ce::LONG_PTR>(g_previous));
+        ce::PostQuitMessage(0);
+    }
     return ce::DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
@@ -112,6 +179,16 @@ extern "C" int WinMain(ce::HINSTANCE instance, ce::HINSTANCE, ce::LPWSTR cmdline
         return 0;
     }
     if (args.rfind(u"load ", 0) == 0) ce::LoadLibrary(args.substr(5).c_str());
+    if (args.rfind(u"burst ", 0) == 0) start_bursts(args.substr(6));
+    if (args.rfind(u"thread ", 0) == 0) free_under_a_thread(args.substr(7), false);
+    if (args.rfind(u"late-thread ", 0) == 0) free_under_a_thread(args.substr(12), true);
+    if (args.rfind(u"dialog ", 0) == 0) {
+        // The dialog is the program's only window: nothing else stirs it.
+        free_under_a_dialog(args.substr(7), instance);
+        ce::MSG msg;
+        while (ce::GetMessage(&msg, nullptr, 0, 0)) ce::DispatchMessage(&msg);
+        return static_cast<int>(msg.wParam);
+    }
     ce::WNDCLASS wc;
     wc.lpfnWndProc = proc;
     wc.hInstance = instance;
