@@ -566,7 +566,39 @@ private:
             fail(cmd, what + (want_present ? " present" : " absent"), present ? "present" : "absent");
     }
 
+    // The latest process of a program file has ended with this exit code.
+    void expect_exit_code(const Command& cmd) {
+        std::u16string name = ce::AnsiToWide(cmd.words[2].text);
+        unsigned long want = 0;
+        scenario::to_exit_code(cmd.words[4].text, want);
+        std::string found = "never started";
+        bool ok = false;
+        {
+            Device& dev = Device::get();
+            Lock lk(dev.mu);
+            const device::Process* latest = nullptr;
+            for (auto& p : dev.processes)
+                if (device::equal_ignore_case(device::file_name_of(p->path), name)) latest = p.get();
+            if (latest != nullptr && !latest->ended) found = "running";
+            if (latest != nullptr && latest->ended) {
+                found = "exited " + hex_code(latest->object->exit_code);
+                ok = latest->object->exit_code == want;
+            }
+        }
+        if (!ok) fail(cmd, cmd.words[2].text + " exited " + hex_code(want), found);
+    }
+
+    static std::string hex_code(unsigned long code) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "0x%08lX", code);
+        return buf;
+    }
+
     void expect_process(const Command& cmd) {
+        if (cmd.words[3].text == "exited") {
+            expect_exit_code(cmd);
+            return;
+        }
         std::u16string name = ce::AnsiToWide(cmd.words[2].text);
         bool want_running = cmd.words[3].text == "running";
         bool check_args = cmd.words.size() == 5;

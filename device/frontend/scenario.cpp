@@ -208,8 +208,9 @@ const std::vector<Rule>& rules() {
              return need((a.size() == 1 || (a.size() == 2 && a[1].quoted)), "launch PATH [\"ARGS\"]");
          }},
         {"kill", [](const Args& a) {
-             return need(a.size() == 1 && !a[0].quoted && a[0].text.find('\\') == std::string::npos,
-                         "kill NAME (a program file name, e.g. contacts.exe)");
+             // A name with blanks comes in double quotes.
+             return need(a.size() == 1 && !a[0].text.empty() && a[0].text.find('\\') == std::string::npos,
+                         "kill NAME | kill \"NAME\" (a program file name, e.g. contacts.exe)");
          }},
         {"write", [](const Args& a) { return need(a.size() == 2 && a[1].quoted, "write PATH \"TEXT\""); }},
         {"activate", [](const Args& a) { return need(a.size() == 1 && a[0].quoted, "activate \"TITLE\""); }},
@@ -293,9 +294,12 @@ const std::vector<Rule>& rules() {
              return need(ok, "expect window CLASS [\"TITLE\"] present|absent");
          }},
         {"expect process", [](const Args& a) {
+             unsigned long code = 0;
              bool ok = (a.size() == 2 && (a[1].text == "running" || a[1].text == "gone")) ||
-                       (a.size() == 3 && a[1].text == "running" && a[2].quoted);
-             return need(ok, "expect process NAME running [\"ARGS\"] | expect process NAME gone");
+                       (a.size() == 3 && a[1].text == "running" && a[2].quoted) ||
+                       (a.size() == 3 && a[1].text == "exited" && !a[2].quoted && to_exit_code(a[2].text, code));
+             return need(ok, "expect process NAME running [\"ARGS\"] | expect process NAME gone | "
+                             "expect process NAME exited CODE (CODE: 0x and up to 8 hex digits, or 0 to 4294967295)");
          }},
         {"expect vscroll", [](const Args& a) {
              return first_of({need(a.size() == 3 && is_op(a[1]) && is_int(a[2]), "expect vscroll CLASS OP N"),
@@ -393,6 +397,20 @@ bool to_int(const std::string& s, long long& out) {
     // Numbers beyond what a long long holds come out at its limit, which is
     // out of every command's range.
     out = std::strtoll(s.c_str(), nullptr, 10);
+    return true;
+}
+
+bool to_exit_code(const std::string& s, unsigned long& out) {
+    if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+        if (s.size() > 10) return false;
+        for (std::size_t i = 2; i < s.size(); ++i)
+            if (!std::isxdigit(static_cast<unsigned char>(s[i]))) return false;
+        out = std::strtoul(s.c_str() + 2, nullptr, 16);
+        return true;
+    }
+    long long v = 0;
+    if (s.empty() || s[0] == '-' || s[0] == '+' || !to_int(s, v) || v > 4294967295LL) return false;
+    out = static_cast<unsigned long>(v);
     return true;
 }
 

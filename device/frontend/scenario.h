@@ -39,6 +39,10 @@ long long control_id(const Word& word);
 // Parses a whole number; false for anything else (signs allowed).
 bool to_int(const std::string& s, long long& out);
 
+// Parses a program's exit code: "0x" and one to eight hex digits, or a
+// decimal number from 0 to 4294967295; false for anything else.
+bool to_exit_code(const std::string& s, unsigned long& out);
+
 // Comparison operators of the expect commands.
 bool compare(long long found, const std::string& op, long long expected);
 

@@ -1,6 +1,7 @@
 // Running scenarios: determinism, failed expectations, unsupported commands.
 #include <gtest/gtest.h>
 
+#include "device/core/Programs.h"
 #include "device/frontend/runner.h"
 
 namespace {
@@ -115,6 +116,54 @@ TEST(ScenarioRunner, ProcsOwnNamesEveryWindowRunningAnotherProgramsProcedure) {
     std::string found = out.log.substr(at + named.size(), out.log.find('\n', at + named.size()) - at - named.size());
     EXPECT_EQ(found.substr(found.find(' ')), " SysListView32 of contacts.exe runs TestProg.exe (unloaded)");
     EXPECT_EQ(out.log.find("FAILED t.scn:8:"), std::string::npos) << out.log;
+}
+
+// A device program whose file name holds a blank (its file marks it as one):
+// it waits for messages until it is ended from outside.
+int two_words_main(ce::HINSTANCE, ce::HINSTANCE, ce::LPWSTR, int) {
+    ce::MSG msg;
+    while (ce::GetMessage(&msg, nullptr, 0, 0)) ce::DispatchMessage(&msg);
+    return 0;
+}
+const bool kTwoWordsRegistered = device::register_builtin_program(u"\\Windows\\two words.exe", two_words_main);
+
+// The exit code of a program's latest process, once it has ended; a name
+// with blanks in quotes.
+TEST(ScenarioRunner, ExpectProcessExitedReadsTheExitCodeOfTheLatestProcess) {
+    ASSERT_TRUE(kTwoWordsRegistered);
+    Outcome out = run("launch \\Windows\\testwin.exe \"Alpha\"\n"
+                      "expect process testwin.exe exited 0\n"
+                      "kill testwin.exe\n"
+                      "expect process testwin.exe exited 1\n"
+                      "expect process testwin.exe exited 0x00000001\n"
+                      "expect process testwin.exe exited 0xC0000005\n"
+                      "expect process nothere.exe exited 0\n"
+                      "write \\Windows\\two words.exe \"device-program\"\n"
+                      "launch \\Windows\\two words.exe\n"
+                      "expect process \"two words.exe\" running\n"
+                      "kill \"two words.exe\"\n"
+                      "expect process \"two words.exe\" exited 1\n");
+    EXPECT_EQ(out.status, 1);
+    EXPECT_NE(out.log.find("FAILED t.scn:2: expect process testwin.exe exited 0\n"
+                           "  expected: testwin.exe exited 0x00000000\n"
+                           "  found:    running"),
+              std::string::npos)
+        << out.log;
+    EXPECT_EQ(out.log.find("FAILED t.scn:4:"), std::string::npos) << out.log;
+    EXPECT_EQ(out.log.find("FAILED t.scn:5:"), std::string::npos) << out.log;
+    EXPECT_NE(out.log.find("FAILED t.scn:6: expect process testwin.exe exited 0xC0000005\n"
+                           "  expected: testwin.exe exited 0xC0000005\n"
+                           "  found:    exited 0x00000001"),
+              std::string::npos)
+        << out.log;
+    EXPECT_NE(out.log.find("FAILED t.scn:7: expect process nothere.exe exited 0\n"
+                           "  expected: nothere.exe exited 0x00000000\n"
+                           "  found:    never started"),
+              std::string::npos)
+        << out.log;
+    for (int line = 8; line <= 12; ++line) {
+        EXPECT_EQ(out.log.find("FAILED t.scn:" + std::to_string(line) + ":"), std::string::npos) << out.log;
+    }
 }
 
 }  // namespace

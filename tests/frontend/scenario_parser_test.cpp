@@ -72,6 +72,15 @@ TEST(ScenarioParser, RefusesBadLinesNamingFileAndLine) {
         {"launch \"bad \\q escape\"", "unknown escape \\q"},
         {"expect window Foo maybe", "usage: expect window"},
         {"expect process X.exe running Y", "usage: expect process"},
+        {"expect process X.exe exited", "usage: expect process"},
+        {"expect process X.exe exited \"5\"", "usage: expect process"},
+        {"expect process X.exe exited -1", "usage: expect process"},
+        {"expect process X.exe exited 4294967296", "usage: expect process"},
+        {"expect process X.exe exited 0x100000000", "usage: expect process"},
+        {"expect process X.exe exited 0xC000000G", "usage: expect process"},
+        {"kill \"\\\\Windows\\\\my notes.exe\"", "usage: kill NAME"},
+        {"kill \"\"", "usage: kill NAME"},
+        {"kill my notes.exe", "usage: kill NAME"},
         {"expect vscroll SysListView32 ~ 3", "usage: expect vscroll"},
         {"expect file \\a bytes 0G", "usage: expect file"},
         {"shot ../escape", "usage: shot NAME"},
@@ -174,7 +183,9 @@ TEST(ScenarioParser, AcceptsEveryCommandOfTheLanguage) {
         "expect selection SysListView32 = -1", "expect proc SysListView32 Zemrick.exe",
         "expect proc Dialog \"Options\" device", "expect menu \"A\" \"-\" \"B\"",
         "expect proc SysListView32 Zemrick.exe (unloaded)", "expect proc Dialog \"Options\" Options.exe (unloaded)",
-        "kill contacts.exe", "install TestPackage", "uninstall TestPackage",
+        "kill contacts.exe", "kill \"My Notes.exe\"", "install TestPackage", "uninstall TestPackage",
+        "expect process contacts.exe exited 0xC0000005", "expect process calc.exe exited 0",
+        "expect process \"My Notes.exe\" exited 4294967295", "expect process a.exe exited 0xffffffff",
         "expect check SysListView32 3 checked", "expect procs own",
         "expect file \\windows\\temp.dat bytes 01 00", "expect file \\a text \"x\"",
         "expect file \\a contains \"y\"", "expect file \\a absent",
@@ -189,6 +200,27 @@ TEST(ScenarioParser, AcceptsEveryCommandOfTheLanguage) {
     for (const char* line : lines) {
         auto script = scenario::parse(line, "all.scn");
         EXPECT_FALSE(script.error.has_value()) << line << ": " << script.error.value_or("");
+    }
+}
+
+TEST(ScenarioParser, ExitCodesInHexOrDecimal) {
+    struct Case {
+        const char* word;
+        bool ok;
+        unsigned long value;
+    };
+    const Case cases[] = {
+        {"0xC0000005", true, 0xC0000005UL}, {"0X1f", true, 0x1F}, {"0xFFFFFFFF", true, 0xFFFFFFFFUL},
+        {"0", true, 0},  {"4294967295", true, 4294967295UL},    {"259", true, 259},
+        {"0x", false, 0}, {"0x123456789", false, 0}, {"4294967296", false, 0}, {"-1", false, 0},
+        {"+1", false, 0}, {"", false, 0},            {"12a", false, 0},        {"0xg", false, 0},
+    };
+    for (const Case& c : cases) {
+        unsigned long value = 0;
+        EXPECT_EQ(scenario::to_exit_code(c.word, value), c.ok) << c.word;
+        if (c.ok) {
+            EXPECT_EQ(value, c.value) << c.word;
+        }
     }
 }
 
