@@ -50,36 +50,78 @@ TEST_F(DeviceTest, ShellExecuteFindsBareNamesAndFailsQuietlyOnMissingPrograms) {
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 }
 
-// A terminated program's windows go without a word, and the platform
-// activates the next window in z-order.
-TEST_F(DeviceTest, TerminatingTheForegroundProgramActivatesTheNextWindow) {
-    HANDLE pa = start(u"\\Windows\\testwin.exe", u"Alpha");
-    settle();
-    HANDLE pb = start(u"\\Windows\\testwin.exe", u"Beta");
-    settle();
-    HWND a = FindWindow(u"TestWindow", u"Alpha");
-    HWND b = FindWindow(u"TestWindow", u"Beta");
-    ASSERT_EQ(GetForegroundWindow(), b);
-    device_log().clear();
-    EXPECT_TRUE(TerminateProcess(pb, 77));
-    EXPECT_EQ(WaitForSingleObject(pb, 1000), WAIT_OBJECT_0);
-    settle();
-    DWORD code = 0;
-    EXPECT_TRUE(GetExitCodeProcess(pb, &code));
-    EXPECT_EQ(code, 77u);
-    EXPECT_FALSE(IsWindow(b));
-    EXPECT_EQ(GetForegroundWindow(), a);
-    EXPECT_EQ(GetFocus(), a);
-    std::vector<std::string> heard;
-    for (const std::string& line : device_log())
-        if (line.find("testwin.exe: ") != std::string::npos) heard.push_back(line.substr(line.find(": ") + 2));
-    const std::vector<std::string> expected = {"Alpha WM_ACTIVATE WA_ACTIVE other=(none)", "Alpha WM_SETFOCUS"};
-    EXPECT_EQ(heard, expected);  // and Beta heard nothing, not even WM_DESTROY
+// What the task bar hears of the foreground window, heard on its way in.
+std::vector<HWND> g_told_foreground;
+WNDPROC g_taskbar_proc = nullptr;
 
+LRESULT taskbar_listener(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == device::Device::get().foreground_message) g_told_foreground.push_back(reinterpret_cast<HWND>(wParam));
+    return CallWindowProc(g_taskbar_proc, hwnd, msg, wParam, lParam);
+}
+
+// Sends itself a message from within every message it gets: the program
+// overflows its stack and crashes.
+LRESULT recursing_proc(HWND hwnd, UINT msg, WPARAM, LPARAM) {
+    if (msg == WM_USER) SendMessage(hwnd, WM_USER, 0, 0);
+    return 0;
+}
+
+// A program that ends from outside (terminated, or crashed) goes without a
+// word from its windows, and the platform activates the next window in
+// z-order and tells the task bar.
+TEST_F(DeviceTest, TerminatingOrCrashingTheForegroundProgramActivatesTheNextWindow) {
+    struct Case {
+        const char* what;
+        void (*end)(HANDLE process, HWND window);
+        DWORD exit_code;
+    };
+    const Case cases[] = {
+        {"terminated", [](HANDLE process, HWND) { EXPECT_TRUE(TerminateProcess(process, 77)); }, 77},
+        {"crashed",
+         [](HANDLE, HWND window) {
+             SetWindowLong(window, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(recursing_proc));
+             PostMessage(window, WM_USER, 0, 0);
+         },
+         0xC00000FD},
+    };
+    HWND taskbar = FindWindow(u"HHTaskBar", nullptr);
+    ASSERT_NE(taskbar, nullptr);
+    for (const Case& c : cases) {
+        HANDLE pa = start(u"\\Windows\\testwin.exe", u"Alpha");
+        settle();
+        HANDLE pb = start(u"\\Windows\\testwin.exe", u"Beta");
+        settle();
+        HWND a = FindWindow(u"TestWindow", u"Alpha");
+        HWND b = FindWindow(u"TestWindow", u"Beta");
+        ASSERT_EQ(GetForegroundWindow(), b) << c.what;
+        g_taskbar_proc =
+            reinterpret_cast<WNDPROC>(SetWindowLong(taskbar, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(taskbar_listener)));
+        g_told_foreground.clear();
+        device_log().clear();
+        c.end(pb, b);
+        EXPECT_EQ(WaitForSingleObject(pb, 1000), WAIT_OBJECT_0) << c.what;
+        settle();
+        DWORD code = 0;
+        EXPECT_TRUE(GetExitCodeProcess(pb, &code));
+        EXPECT_EQ(code, c.exit_code) << c.what;
+        EXPECT_FALSE(IsWindow(b)) << c.what;
+        EXPECT_EQ(GetForegroundWindow(), a) << c.what;
+        EXPECT_EQ(GetFocus(), a) << c.what;
+        std::vector<std::string> heard;
+        for (const std::string& line : device_log())
+            if (line.find("testwin.exe: ") != std::string::npos) heard.push_back(line.substr(line.find(": ") + 2));
+        const std::vector<std::string> expected = {"Alpha WM_ACTIVATE WA_ACTIVE other=(none)", "Alpha WM_SETFOCUS"};
+        EXPECT_EQ(heard, expected) << c.what;  // and Beta heard nothing, not even WM_DESTROY
+        EXPECT_EQ(g_told_foreground, std::vector<HWND>{a}) << c.what << ": the task bar hears of Alpha";
+        SetWindowLong(taskbar, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(g_taskbar_proc));
+        TerminateProcess(pa, 0);
+        WaitForSingleObject(pa, 1000);
+        settle();
+        CloseHandle(pa);
+        CloseHandle(pb);
+    }
     EXPECT_FALSE(TerminateProcess(reinterpret_cast<HANDLE>(0x1234), 1));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
-    CloseHandle(pa);
-    CloseHandle(pb);
 }
 
 // Spins on the clock without ever waiting, for 250 ms of device time.
