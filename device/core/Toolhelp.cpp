@@ -1,4 +1,6 @@
 // Tool-help snapshots of the running processes and of a process's modules.
+#include <link.h>
+
 #include <algorithm>
 
 #include "device/core/Faults.h"
@@ -39,6 +41,41 @@ void copy_text(ce::WCHAR (&out)[N], const std::u16string& text) {
     out[n] = 0;
 }
 
+// The loaded range of the host object whose code holds an address: for the
+// device's own programs, the object their main function lies in.
+struct Holder {
+    std::uintptr_t at;
+    std::uintptr_t begin = 0;
+    std::uintptr_t end = 0;
+};
+
+int find_holder(dl_phdr_info* info, std::size_t, void* data) {
+    auto* h = static_cast<Holder*>(data);
+    std::uintptr_t begin = UINTPTR_MAX, end = 0;
+    bool holds = false;
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        const auto& ph = info->dlpi_phdr[i];
+        if (ph.p_type != PT_LOAD) continue;
+        std::uintptr_t from = info->dlpi_addr + ph.p_vaddr, to = from + ph.p_memsz;
+        begin = std::min(begin, from);
+        end = std::max(end, to);
+        holds = holds || (h->at >= from && h->at < to);
+    }
+    if (!holds) return 0;
+    h->begin = begin;
+    h->end = end;
+    return 1;
+}
+
+bool program_range(const ProgramImage& image, std::uintptr_t* begin, std::uintptr_t* end) {
+    if (image_range(image, begin, end)) return true;
+    Holder h{reinterpret_cast<std::uintptr_t>(image.main)};
+    if (h.at == 0 || dl_iterate_phdr(find_holder, &h) == 0) return false;
+    *begin = h.begin;
+    *end = h.end;
+    return true;
+}
+
 ce::MODULEENTRY32 module_entry(const Process& p, ce::HMODULE handle, const std::u16string& path,
                                const ProgramImage& image, int references, DWORD id) {
     ce::MODULEENTRY32 e;
@@ -47,7 +84,7 @@ ce::MODULEENTRY32 module_entry(const Process& p, ce::HMODULE handle, const std::
     e.GlblcntUsage = static_cast<DWORD>(references);
     e.ProccntUsage = static_cast<DWORD>(references);
     std::uintptr_t begin = 0, end = 0;
-    if (image_range(image, &begin, &end)) {
+    if (program_range(image, &begin, &end)) {
         e.modBaseAddr = reinterpret_cast<ce::BYTE*>(begin);
         e.modBaseSize = static_cast<DWORD>(end - begin);
     }

@@ -5,6 +5,7 @@
 #include "device/core/Programs.h"
 #include "platform/api/shell.h"
 #include "platform/api/text.h"
+#include "platform/api/toolhelp.h"
 
 namespace coretest {
 namespace {
@@ -122,6 +123,30 @@ TEST_F(DeviceTest, TerminatingOrCrashingTheForegroundProgramActivatesTheNextWind
     }
     EXPECT_FALSE(TerminateProcess(reinterpret_cast<HANDLE>(0x1234), 1));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
+// The device's own programs list the host code that holds them, as a module
+// copy lists its own: a range that holds the program's entry.
+TEST_F(DeviceTest, TheDevicesOwnProgramsListTheCodeThatHoldsThem) {
+    HANDLE p = start(u"\\Windows\\testwin.exe", u"Listed");
+    settle();
+    DWORD pid = 0;
+    GetWindowThreadProcessId(FindWindow(u"TestWindow", u"Listed"), &pid);
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, pid);
+    ASSERT_NE(snapshot, reinterpret_cast<HANDLE>(-1));
+    MODULEENTRY32 entry;
+    ASSERT_TRUE(Module32First(snapshot, &entry));
+    EXPECT_EQ(std::u16string(entry.szModule), u"testwin.exe");
+    auto main = reinterpret_cast<std::uintptr_t>(device::find_builtin_program(u"\\Windows\\testwin.exe"));
+    auto base = reinterpret_cast<std::uintptr_t>(entry.modBaseAddr);
+    EXPECT_NE(base, 0u);
+    EXPECT_GT(entry.modBaseSize, 0u);
+    EXPECT_TRUE(main >= base && main < base + entry.modBaseSize);
+    EXPECT_FALSE(Module32Next(snapshot, &entry));
+    EXPECT_EQ(GetLastError(), ERROR_NO_MORE_FILES);
+    CloseToolhelp32Snapshot(snapshot);
+    TerminateProcess(p, 0);
+    CloseHandle(p);
 }
 
 // Spins on the clock without ever waiting, for 250 ms of device time.
