@@ -175,6 +175,20 @@ protected:
         return lb;
     }
 
+    // The pixels of the rows top..bottom of the window's client area, across
+    // its whole width, once it has painted.
+    static std::vector<COLORREF> band(HWND hwnd, int top, int bottom) {
+        UpdateWindow(hwnd);
+        RECT client;
+        GetClientRect(hwnd, &client);
+        HDC dc = GetDC(hwnd);
+        std::vector<COLORREF> pixels;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < client.right; ++x) pixels.push_back(GetPixel(dc, x, y));
+        ReleaseDC(hwnd, dc);
+        return pixels;
+    }
+
     // Runs the sideways requests through the control, checking the position
     // the bar reports and the device time each took; shifted(pos) checks
     // that the picture moved with it.
@@ -313,7 +327,24 @@ TEST_F(SidewaysTest, ListBoxScrollsAcrossItsHorizontalExtent) {
     EXPECT_EQ(si.nMax, 499);
     EXPECT_EQ(static_cast<int>(si.nPage), client.right);
     EXPECT_EQ(client.bottom, 120 - GetSystemMetrics(SM_CYHSCROLL));
-    run_requests(lb, 4, [](int) {});
+    // An entry's pixels move with the position: what showed at x + pos
+    // before shows at x now. The entry's text lies within the first steps.
+    RECT entry{};
+    SendMessage(lb, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&entry));
+    const std::vector<COLORREF> unmoved = band(lb, entry.top, entry.bottom);
+    const int width = client.right, rows = entry.bottom - entry.top;
+    const COLORREF background = unmoved[width - 1];
+    int ink = 0;
+    for (int y = 0; y < rows; ++y)
+        for (int x = 2 * kStepPx; x < width; ++x) ink += unmoved[y * width + x] != background ? 1 : 0;
+    ASSERT_GT(ink, 0) << "the entry's text shows beyond the second step";
+    run_requests(lb, 4, [&](int pos) {
+        const std::vector<COLORREF> moved = band(lb, entry.top, entry.bottom);
+        int differing = 0;
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x + pos < width; ++x) differing += moved[y * width + x] != unmoved[y * width + x + pos] ? 1 : 0;
+        EXPECT_EQ(differing, 0) << "at " << pos;
+    });
     // The vertical bar goes on by entries.
     SendMessage(lb, WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0);
     EXPECT_EQ(GetScrollPos(lb, SB_VERT), 1);
