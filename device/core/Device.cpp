@@ -142,6 +142,9 @@ DeviceThread* Device::create_thread(Process* process, ce::LPTHREAD_START_ROUTINE
                 check_abort(t);  // a thread whose code is gone faults before it runs any
             }
             exit_code = t->start(t->param);
+            // Its start routine returned through code that may be gone by now.
+            Lock lk(mu);
+            if (t->runs_unloaded_code) check_abort(t);
         } catch (const ThreadAbort&) {
             exit_code = 0;
         }

@@ -21,7 +21,8 @@ const DeadModule* dead_module_at(const Device& dev, const void* code);
 
 // A thread whose start routine lies in an unloaded module runs that module's
 // code: it is marked when the module goes (or when it is made), and faults
-// at its next device call. A log line names the thread's program and the
+// at its next device call that waits or yields, or as its start routine
+// returns, whichever comes first. A log line names the thread's program and the
 // module, and the program ends with an access violation (a thread of the
 // driver's, which no program owns, ends alone); mu held. The caller lets
 // check_abort throw.

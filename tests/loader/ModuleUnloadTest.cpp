@@ -149,6 +149,9 @@ TEST_F(ModuleUnloadTest, AThreadOrDialogProcedureInAnUnloadedModuleFaults) {
         {"a thread started in a library already freed",
          [] { return start(kTestProg, u"late-thread " + lib); },
          "TestProg.exe faults: thread ", kThreadInLib},
+        {"a thread that frees its own library and returns into it",
+         [] { return start(kTestProg, u"self-free " + lib); },
+         "TestProg.exe faults: thread ", kThreadInLib},
         {"a thread that an ended program's procedure started in another program",
          [] {
              // As the engine's procedure starts a scroll burst on the program's

@@ -15,6 +15,8 @@
 //                              Ticker, lets it run and frees the library;
 //   "late-thread PATH"        the same, but starts the thread only after the
 //                              library is freed;
+//   "self-free PATH"          loads the library PATH and starts a thread at
+//                              its FreeAndReturn, which frees it;
 //   "dialog PATH"             loads the library PATH, shows a dialog "Freed"
 //                              whose procedure is its DialogProc, frees it and
 //                              runs the dialog without a window of its own;
@@ -92,6 +94,12 @@ void free_under_a_thread(const std::u16string& path, bool late) {
     }
     ce::FreeLibrary(library);
     if (late) ce::CloseHandle(ce::CreateThread(nullptr, 0, ticker, nullptr, 0, nullptr));
+}
+
+void free_from_within(const std::u16string& path) {
+    ce::HMODULE library = ce::LoadLibrary(path.c_str());
+    auto routine = reinterpret_cast<ce::LPTHREAD_START_ROUTINE>(ce::GetProcAddress(library, u"FreeAndReturn"));
+    if (routine != nullptr) ce::CloseHandle(ce::CreateThread(nullptr, 0, routine, library, 0, nullptr));
 }
 
 const ce::DLG_TEMPLATE kFreedDialog = {ce::WS_VISIBLE, 0, 0, 0, 100, 60, u"Freed", 0, nullptr, nullptr, 0};
@@ -182,6 +190,7 @@ extern "C" int WinMain(ce::HINSTANCE instance, ce::HINSTANCE, ce::LPWSTR cmdline
     if (args.rfind(u"burst ", 0) == 0) start_bursts(args.substr(6));
     if (args.rfind(u"thread ", 0) == 0) free_under_a_thread(args.substr(7), false);
     if (args.rfind(u"late-thread ", 0) == 0) free_under_a_thread(args.substr(12), true);
+    if (args.rfind(u"self-free ", 0) == 0) free_from_within(args.substr(10));
     if (args.rfind(u"dialog ", 0) == 0) {
         // The dialog is the program's only window: nothing else stirs it.
         free_under_a_dialog(args.substr(7), instance);
