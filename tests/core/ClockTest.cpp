@@ -1,6 +1,5 @@
 // The device clock: Sleep, timers and waits in virtual time, and real time.
 #include "DeviceTest.h"
-#include "device/core/Programs.h"
 
 namespace coretest {
 namespace {
@@ -75,15 +74,7 @@ int nap_main(HINSTANCE, HINSTANCE, LPWSTR, int) {
 }
 
 DWORD poll_exit_code(void*) {
-    HANDLE process;
-    {
-        device::Device& dev = device::Device::get();
-        device::Lock lk(dev.mu);
-        device::ProgramImage image;
-        image.path = u"\\Windows\\nap.exe";
-        image.main = nap_main;
-        process = dev.add_handle(device::start_process(dev, std::move(image), u"", SW_SHOW)->object);
-    }
+    HANDLE process = start_program(u"\\Windows\\nap.exe", nap_main);
     DWORD start = GetTickCount();
     DWORD code = 0;
     while (GetExitCodeProcess(process, &code) && code == STILL_ACTIVE) {

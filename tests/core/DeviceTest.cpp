@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+#include "device/core/Programs.h"
+
 namespace coretest {
 
 namespace {
@@ -63,6 +65,15 @@ bool logged(const std::string& text) {
     for (const std::string& line : device_log())
         if (line.find(text) != std::string::npos) return true;
     return false;
+}
+
+ce::HANDLE start_program(const char16_t* path, device::ProgramMain main, const char16_t* cmdline) {
+    device::Device& dev = device::Device::get();
+    device::Lock lk(dev.mu);
+    device::ProgramImage image;
+    image.path = path;
+    image.main = main;
+    return dev.add_handle(device::start_process(dev, std::move(image), cmdline, ce::SW_SHOW)->object);
 }
 
 void DeviceTest::SetUp() {

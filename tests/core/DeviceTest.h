@@ -37,6 +37,10 @@ std::vector<std::string>& device_log();
 // Whether a log line holds this text.
 bool logged(const std::string& text);
 
+// Starts a process of a program that the test itself provides (main), at a
+// device path of its own; answers a process handle to close.
+ce::HANDLE start_program(const char16_t* path, device::ProgramMain main, const char16_t* cmdline = u"");
+
 class DeviceTest : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -160,15 +160,7 @@ int spinner_main(HINSTANCE, HINSTANCE, LPWSTR, int) {
 // A busy-wait works as on the platform: time passes while the program spins,
 // and the device says once that it spins.
 TEST_F(DeviceTest, AProgramSpinningOnTheClockSeesTimePassAndIsReportedOnce) {
-    HANDLE process;
-    {
-        device::Device& dev = device::Device::get();
-        device::Lock lk(dev.mu);
-        device::ProgramImage image;
-        image.path = u"\\Windows\\spinner.exe";
-        image.main = spinner_main;
-        process = dev.add_handle(device::start_process(dev, std::move(image), u"", SW_SHOW)->object);
-    }
+    HANDLE process = start_program(u"\\Windows\\spinner.exe", spinner_main);
     DWORD start = GetTickCount();
     EXPECT_EQ(WaitForSingleObject(process, INFINITE), WAIT_OBJECT_0);
     EXPECT_EQ(GetTickCount() - start, 250u);
@@ -210,14 +202,7 @@ int echo_main(HINSTANCE, HINSTANCE, LPWSTR cmdline, int) {
     return 0;
 }
 
-HANDLE start_echo(const char16_t* title) {
-    device::Device& dev = device::Device::get();
-    device::Lock lk(dev.mu);
-    device::ProgramImage image;
-    image.path = u"\\Windows\\echo.exe";
-    image.main = echo_main;
-    return dev.add_handle(device::start_process(dev, std::move(image), title, SW_SHOW)->object);
-}
+HANDLE start_echo(const char16_t* title) { return start_program(u"\\Windows\\echo.exe", echo_main, title); }
 
 DWORD exit_code_of(HANDLE process) {
     DWORD code = 0;

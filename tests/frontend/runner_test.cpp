@@ -144,25 +144,31 @@ TEST(ScenarioRunner, ExpectProcessExitedReadsTheExitCodeOfTheLatestProcess) {
                       "kill \"two words.exe\"\n"
                       "expect process \"two words.exe\" exited 1\n");
     EXPECT_EQ(out.status, 1);
-    EXPECT_NE(out.log.find("FAILED t.scn:2: expect process testwin.exe exited 0\n"
-                           "  expected: testwin.exe exited 0x00000000\n"
-                           "  found:    running"),
-              std::string::npos)
-        << out.log;
-    EXPECT_EQ(out.log.find("FAILED t.scn:4:"), std::string::npos) << out.log;
-    EXPECT_EQ(out.log.find("FAILED t.scn:5:"), std::string::npos) << out.log;
-    EXPECT_NE(out.log.find("FAILED t.scn:6: expect process testwin.exe exited 0xC0000005\n"
-                           "  expected: testwin.exe exited 0xC0000005\n"
-                           "  found:    exited 0x00000001"),
-              std::string::npos)
-        << out.log;
-    EXPECT_NE(out.log.find("FAILED t.scn:7: expect process nothere.exe exited 0\n"
-                           "  expected: nothere.exe exited 0x00000000\n"
-                           "  found:    never started"),
-              std::string::npos)
-        << out.log;
-    for (int line = 8; line <= 12; ++line) {
-        EXPECT_EQ(out.log.find("FAILED t.scn:" + std::to_string(line) + ":"), std::string::npos) << out.log;
+    const struct {
+        int line;
+        const char* expected;  // null: the line held
+        const char* found;
+    } lines[] = {
+        {2, "testwin.exe exited 0x00000000", "running"},
+        {4, nullptr, nullptr},
+        {5, nullptr, nullptr},
+        {6, "testwin.exe exited 0xC0000005", "exited 0x00000001"},
+        {7, "nothere.exe exited 0x00000000", "never started"},
+        {8, nullptr, nullptr},
+        {9, nullptr, nullptr},
+        {10, nullptr, nullptr},
+        {11, nullptr, nullptr},
+        {12, nullptr, nullptr},
+    };
+    for (const auto& l : lines) {
+        std::size_t at = out.log.find("FAILED t.scn:" + std::to_string(l.line) + ":");
+        if (l.expected == nullptr) {
+            EXPECT_EQ(at, std::string::npos) << out.log;
+            continue;
+        }
+        ASSERT_NE(at, std::string::npos) << out.log;
+        std::string said = "\n  expected: " + std::string(l.expected) + "\n  found:    " + l.found + "\n";
+        EXPECT_EQ(out.log.find(said, at), out.log.find('\n', at)) << out.log;
     }
 }
 
