@@ -197,21 +197,23 @@ TEST_F(ScrollTest, TheAnchorFollowsTheFingerAfterHalfASecond) {
 }
 
 // A movement more than a second after the event before it only moves the
-// anchor; the touch is no tap any more, and as the rest stays the last event
-// that counted, the touch scrolls no more.
-TEST_F(ScrollTest, AMovementAfterASecondsRestReAnchorsWithoutAStepAndEndsTheTap) {
+// anchor and ends the tap; the movements after it scroll again from there.
+TEST_F(ScrollTest, AMovementAfterASecondsRestReAnchorsWithoutAStepThenScrollsOn) {
     start_engine();
     g_engine.holdSelect[FindAttachSlot(program_.list)] = false;  // no hold recognised during the rest
     scroll_to(40);
     g_list_saw.clear();
     touch(Touch::Down, 100, 200);
     Sleep(1100);
-    touch(Touch::Move, 100, 190);
-    touch(Touch::Move, 100, 160);
-    touch(Touch::Up, 100, 160);
-    settle();
-    EXPECT_TRUE(saw(WM_VSCROLL).empty());
-    EXPECT_EQ(saw(WM_MOUSEMOVE).size(), 2u);
+    touch(Touch::Move, 100, 190);  // after the rest: the anchor moves here, no step
+    Sleep(50);
+    touch(Touch::Move, 100, 160);  // up from the new anchor: a line down
+    Sleep(50);
+    touch(Touch::Move, 100, 170);  // the anchor followed: down from it, a line up
+    touch(Touch::Up, 100, 170);
+    Sleep(10);  // the last line step takes its time
+    EXPECT_EQ(saw(WM_VSCROLL), (std::vector<Seen>{{WM_VSCROLL, SB_LINEDOWN}, {WM_VSCROLL, SB_LINEUP}}));
+    EXPECT_EQ(saw(WM_MOUSEMOVE).size(), 3u);
     EXPECT_TRUE(g_parent_heard.empty());  // no tap emulated; the list's own press ended on another item
 }
 
