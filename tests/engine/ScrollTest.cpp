@@ -312,6 +312,30 @@ TEST_F(ScrollTest, HoldingStillOnAnItemSelectsItWithoutActivatingIt) {
     EXPECT_TRUE(saw(WM_LBUTTONUP).empty());  // the recogniser took the release
 }
 
+// The engine's stop ends a running burst and waits for its thread: no line
+// step comes after the stop has returned, and the list's program goes on.
+TEST_F(ScrollTest, TheEnginesStopEndsARunningBurstFirst) {
+    start_engine();
+    scroll_to(0);
+    g_list_saw.clear();
+    touch(Touch::Down, 100, 250);
+    Sleep(200);
+    touch(Touch::Up, 100, 150);  // 128 steps of 4 ms each
+    Sleep(20);
+    ShutdownEngine();
+    std::size_t steps = saw(WM_VSCROLL).size();
+    int stopped_at = position();
+    EXPECT_GT(steps, 0u);
+    EXPECT_LT(steps, 10u);
+    Sleep(2000);
+    settle();
+    EXPECT_EQ(saw(WM_VSCROLL).size(), steps);
+    EXPECT_EQ(position(), stopped_at);
+    EXPECT_EQ(SendMessage(program_.list, LVM_GETITEMCOUNT, 0, 0), 100);
+    scroll_to(3);
+    EXPECT_EQ(position(), 3);
+}
+
 TEST_F(ScrollTest, WithScrollingOffTheListSeesEveryTouchAsItCame) {
     start_engine("TOUCHSCROLL\tDISABLE\r\n");
     touch(Touch::Down, 100, 250);
