@@ -14,6 +14,7 @@
 #include "engine/EngineSettings.h"
 #include "engine/ScrollBurst.h"
 #include "platform/api/controls.h"
+#include "platform/api/shell.h"
 #include "platform/api/threads.h"
 #include "platform/api/window.h"
 
@@ -31,8 +32,9 @@ struct Seen {
 
 std::ostream& operator<<(std::ostream& os, const Seen& s) { return os << "{" << s.msg << ", " << s.wParam << "}"; }
 
-// What the list view's own procedure got (touches and scroll requests) and
-// the notifications its parent got (clicks and activations).
+// What the list view's own procedure got (touches, scroll requests, and hold
+// notices with their code in place of wParam) and the notifications its
+// parent got (clicks and activations).
 std::vector<Seen> g_list_saw;
 std::vector<UINT> g_parent_heard;
 WNDPROC g_list_own = nullptr;
@@ -40,6 +42,8 @@ WNDPROC g_list_own = nullptr;
 LRESULT list_recorder(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_LBUTTONDOWN || msg == WM_MOUSEMOVE || msg == WM_LBUTTONUP || msg == WM_VSCROLL || msg == WM_HSCROLL)
         g_list_saw.push_back(Seen{msg, msg == WM_VSCROLL || msg == WM_HSCROLL ? wParam : 0});
+    if (msg == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == GN_CONTEXTMENU)
+        g_list_saw.push_back(Seen{msg, GN_CONTEXTMENU});
     return CallWindowProc(g_list_own, hwnd, msg, wParam, lParam);
 }
 
@@ -117,6 +121,21 @@ protected:
         return out;
     }
     void scroll_to(int pos) { SendMessage(program_.list, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, pos), 0); }
+    // Gives the list `count` items in place of the ones it has.
+    void fill_list(int count) {
+        SendMessage(program_.list, LVM_DELETEALLITEMS, 0, 0);
+        char16_t text[] = u"Item";
+        for (int i = 0; i < count; ++i) {
+            LVITEM item;
+            item.mask = LVIF_TEXT;
+            item.iItem = i;
+            item.pszText = text;
+            SendMessage(program_.list, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&item));
+        }
+    }
+    UINT selection_state(int item) const {
+        return static_cast<UINT>(SendMessage(program_.list, LVM_GETITEMSTATE, static_cast<WPARAM>(item), LVIS_SELECTED));
+    }
 
     Program program_;
 };
@@ -250,6 +269,59 @@ TEST_F(ScrollTest, BurstsEndAtTheRangesEndsOrWhenATouchStopsThem) {
     EXPECT_EQ(g_engine.burstSteps, 0u);
 }
 
+// The example flick: 100 pixels upwards in 200 ms from the top of a list
+// long enough sends 128 line steps down.
+TEST_F(ScrollTest, AFlickOf100PixelsIn200MsSends128LineSteps) {
+    start_engine();
+    fill_list(300);
+    scroll_to(0);
+    g_list_saw.clear();
+    touch(Touch::Down, 100, 250);
+    Sleep(200);
+    touch(Touch::Up, 100, 150);
+    Sleep(2000);
+    settle();
+    EXPECT_EQ(saw(WM_VSCROLL), std::vector<Seen>(128, Seen{WM_VSCROLL, SB_LINEDOWN}));
+    EXPECT_EQ(position(), 128);
+}
+
+// List views do not follow the finger sideways, ties of the two axes
+// included, but a quick sideways stroke still sends a sideways burst:
+// 100 pixels in 200 ms make 32 steps.
+TEST_F(ScrollTest, AQuickSidewaysStrokeSendsASidewaysBurstThoughDragsDoNot) {
+    start_engine();
+    LVCOLUMN wide;
+    wide.mask = LVCF_WIDTH;
+    wide.cx = 400;
+    SendMessage(program_.list, LVM_INSERTCOLUMN, 1, reinterpret_cast<LPARAM>(&wide));
+    int minimum = 0, maximum = 0;
+    ASSERT_TRUE(GetScrollRange(program_.list, SB_HORZ, &minimum, &maximum));
+    ASSERT_GT(maximum, 32 * 8);
+    scroll_to(40);
+    g_list_saw.clear();
+    touch(Touch::Down, 200, 150);
+    Sleep(100);
+    touch(Touch::Move, 170, 120);  // |dx| = |dy|: sideways, so no step
+    for (int x = 150; x >= 50; x -= 20) {
+        Sleep(300);
+        touch(Touch::Move, x, 120);
+    }
+    touch(Touch::Up, 50, 120);
+    Sleep(1000);
+    settle();
+    EXPECT_TRUE(saw(WM_HSCROLL).empty());
+    EXPECT_TRUE(saw(WM_VSCROLL).empty());
+    EXPECT_TRUE(g_parent_heard.empty());  // a drag is no tap
+
+    touch(Touch::Down, 200, 150);
+    Sleep(200);
+    touch(Touch::Up, 100, 150);
+    Sleep(1000);
+    settle();
+    EXPECT_EQ(saw(WM_HSCROLL), std::vector<Seen>(32, Seen{WM_HSCROLL, SB_LINERIGHT}));
+    EXPECT_GT(GetScrollPosition(program_.list, SB_HORZ), 0);
+}
+
 TEST_F(ScrollTest, ListTapsSelectAndActivateWithOrWithoutHoldSelection) {
     start_engine();
     int slot = FindAttachSlot(program_.list);
@@ -310,6 +382,48 @@ TEST_F(ScrollTest, HoldingStillOnAnItemSelectsItWithoutActivatingIt) {
     EXPECT_GT(row, 0);
     EXPECT_TRUE(g_parent_heard.empty());
     EXPECT_TRUE(saw(WM_LBUTTONUP).empty());  // the recogniser took the release
+}
+
+// A hold below the last item hits none: the selection stays as it was (item
+// -1 would select every item) and the hold notice still reaches the list.
+TEST_F(ScrollTest, AHoldOnNoItemLeavesTheSelectionAlone) {
+    start_engine();
+    fill_list(3);
+    LVITEM chosen;
+    chosen.state = LVIS_SELECTED | LVIS_FOCUSED;
+    chosen.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessage(program_.list, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&chosen));
+    SendMessage(program_.list, LVM_SETSELECTIONMARK, 0, 1);
+    g_list_saw.clear();
+    touch(Touch::Down, 100, 200);
+    Sleep(1100);
+    touch(Touch::Up, 100, 200);
+    EXPECT_EQ(selection_state(0), 0u);
+    EXPECT_EQ(selection_state(1), static_cast<UINT>(LVIS_SELECTED));
+    EXPECT_EQ(selection_state(2), 0u);
+    EXPECT_TRUE(g_parent_heard.empty());
+    EXPECT_EQ(saw(WM_NOTIFY), (std::vector<Seen>{{WM_NOTIFY, GN_CONTEXTMENU}}));
+}
+
+// An older burst's thread that ends after a newer burst has started leaves
+// the newer one's state alone: here the first burst is stopped before its
+// thread runs, and the second still runs its full count.
+TEST_F(ScrollTest, AnOlderBurstEndingLateLeavesTheNewerOneRunning) {
+    start_engine();
+    scroll_to(40);
+    g_list_saw.clear();
+    g_engine.burstTarget = program_.list;
+    g_engine.burstDown = false;
+    g_engine.burstSteps = 5;
+    StartBurst(Axis::Vertical);
+    g_engine.burstRunning = 0;  // a touch-down stops it
+    g_engine.burstSteps = 10;
+    StartBurst(Axis::Vertical);
+    Sleep(1000);
+    settle();
+    EXPECT_EQ(saw(WM_VSCROLL), std::vector<Seen>(10, Seen{WM_VSCROLL, SB_LINEDOWN}));
+    EXPECT_EQ(position(), 50);
+    EXPECT_EQ(g_engine.burstRunning, 0u);
 }
 
 // The engine's stop ends a running burst and waits for its thread: no line
