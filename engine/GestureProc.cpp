@@ -67,7 +67,10 @@ ce::LRESULT on_button_down(const Entry& entry, ce::HWND hwnd, ce::UINT msg, ce::
     unsigned traits = entry.slot.traits;
     if (!s.taskSwitchDisabled) {
         if (s.barsOnly && !(traits & kTraitBar)) return PassOn(entry, hwnd, msg, wParam, lParam);
-        if (traits & kTraitMenuBar) ++s.barTapCount;
+        // A press on a bar starts a new pair: a press whose release went
+        // elsewhere (a stroke that left the bar, or one the companion took)
+        // must not spoil the next tap.
+        if (traits & kTraitMenuBar) s.barTapCount = 1;
         ce::POINT p = ScreenPoint(entry, lParam);
         s.strokeStartX = p.x;
         s.strokeStartY = p.y;
@@ -114,8 +117,10 @@ ce::LRESULT on_button_up(const Entry& entry, ce::HWND hwnd, ce::UINT msg, ce::WP
         if (traits & kTraitMenuBar) return on_bar_tap(entry, hwnd, msg, wParam, lParam);
         return PassOn(entry, hwnd, msg, wParam, lParam);
     }
-    if ((traits & kTraitTaskBar) && InRightSquare(entry.rect, s.strokeDownClientX) && companion_claims(u"Gesture", 1))
+    if ((traits & kTraitTaskBar) && InRightSquare(entry.rect, s.strokeDownClientX) && companion_claims(u"Gesture", 1)) {
+        s.barTapCount = 0;
         return 0;
+    }
     if (s.taskSwitchDisabled) return PassOn(entry, hwnd, msg, wParam, lParam);
     const char16_t* program = s.gestureProgram[DirectionOf(stroke)];
     if (program[0] != 0)

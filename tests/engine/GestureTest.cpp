@@ -15,6 +15,7 @@
 #include "engine/EngineSettings.h"
 #include "engine/Gestures.h"
 #include "platform/api/controls.h"
+#include "platform/api/registry.h"
 #include "platform/api/threads.h"
 #include "platform/api/window.h"
 
@@ -110,6 +111,14 @@ LRESULT companion_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 LRESULT plain_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_APP) SetFocus(reinterpret_cast<HWND>(lParam));
     return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+// Sets a value under the companion's registry key.
+void set_companion_value(const char16_t* name, DWORD type, const void* data, DWORD size) {
+    HKEY key = nullptr;
+    RegCreateKeyEx(HKEY_CURRENT_USER, kCompanionKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    RegSetValueEx(key, name, 0, type, static_cast<const BYTE*>(data), size);
+    RegCloseKey(key);
 }
 
 // A program thread with the windows a task switch must tell apart, and a
@@ -224,11 +233,12 @@ TEST_F(GestureTest, BarTapsArePlayedBackOncePerTap) {
     EXPECT_EQ(g_engine.barTapCount, 0);
 
     g_bar_saw.clear();
-    g_engine.barTapCount = 1;  // a press whose release never came
     touch(Touch::Down, 100, 10);
+    g_engine.barTapCount = 0;  // the press is not counted
     touch(Touch::Up, 100, 10);
     EXPECT_TRUE(g_bar_saw.empty());
     EXPECT_EQ(g_engine.barTapCount, 0);
+    g_engine.barTapCount = 1;  // a press whose release never came: the next press starts afresh
     touch(Touch::Down, 120, 10);
     touch(Touch::Up, 120, 10);
     EXPECT_EQ(g_bar_saw.size(), 2u);
@@ -244,15 +254,47 @@ TEST_F(GestureTest, BarTapsArePlayedBackOncePerTap) {
     EXPECT_EQ(g_bar_saw, (std::vector<Seen>{{WM_LBUTTONDOWN, MAKELPARAM(130, 10)}, {WM_LBUTTONUP, MAKELPARAM(130, 10)}}));
 }
 
+// A stroke that starts on the task bar and ends elsewhere leaves no press
+// behind to spoil the next tap: neither one that lifts off the bar (its
+// release goes to the window under the finger) nor one the companion takes.
+TEST_F(GestureTest, TheNextBarTapWorksAfterAStrokeFromTheBar) {
+    DWORD seven = 7;
+    set_companion_value(u"Gesture", REG_DWORD, &seven, 4);
+    start_engine();
+    SetForegroundWindow(program_.mains[0]);
+    settle();
+    struct Case {
+        const char* what;
+        int x1, y1, x2, y2;
+        std::vector<std::pair<WPARAM, LPARAM>> companion_heard;
+        int count_after;  // the press stays counted until the next one
+    };
+    const Case cases[] = {
+        {"down off the bar", 100, 10, 100, 150, {}, 1},
+        {"the companion's, from the right end", 230, 10, 180, 10, {{1, 7}}, 0},
+    };
+    for (const Case& c : cases) {
+        g_bar_saw.clear();
+        g_companion_heard.clear();
+        touch(Touch::Down, c.x1, c.y1);
+        touch(Touch::Move, (c.x1 + c.x2) / 2, (c.y1 + c.y2) / 2);
+        touch(Touch::Up, c.x2, c.y2);
+        EXPECT_EQ(g_companion_heard, c.companion_heard) << c.what;
+        EXPECT_EQ(g_engine.barTapCount, c.count_after) << c.what;
+        EXPECT_EQ(title(GetForegroundWindow()), u"One") << c.what;
+        touch(Touch::Down, 120, 10);
+        touch(Touch::Up, 120, 10);
+        EXPECT_EQ(g_bar_saw, (std::vector<Seen>{{WM_LBUTTONDOWN, MAKELPARAM(120, 10)}, {WM_LBUTTONUP, MAKELPARAM(120, 10)}}))
+            << c.what;
+    }
+}
+
 // The right end goes to the companion when "Tab and Hold" (a hold) or "Tab"
 // (a tap) is not 0; the square ends exactly at the bar's height.
 TEST_F(GestureTest, TheCompanionClaimsTheTaskBarsRightEnd) {
-    HKEY key = nullptr;
-    RegCreateKeyEx(HKEY_CURRENT_USER, kCompanionKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
     DWORD two = 2, three = 3;
-    RegSetValueEx(key, u"Tab and Hold", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&two), 4);
-    RegSetValueEx(key, u"Tab", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&three), 4);
-    RegCloseKey(key);
+    set_companion_value(u"Tab and Hold", REG_DWORD, &two, 4);
+    set_companion_value(u"Tab", REG_DWORD, &three, 4);
     start_engine();
     for (int x : {215, 214}) {
         touch(Touch::Down, x, 10);
