@@ -106,6 +106,15 @@ ce::LRESULT on_bar_tap(const Entry& entry, ce::HWND hwnd, ce::UINT msg, ce::WPAR
     return 0;
 }
 
+// Consumes a stroke's release. A window that took the capture at the press
+// (a button) waits for this release to let it go; without it the capture
+// would swallow the program's next tap, so it is given up here, on the
+// window's own thread.
+ce::LRESULT consume_stroke_release(ce::HWND hwnd) {
+    if (ce::GetCapture() == hwnd) ce::ReleaseCapture();
+    return 0;
+}
+
 ce::LRESULT on_button_up(const Entry& entry, ce::HWND hwnd, ce::UINT msg, ce::WPARAM wParam, ce::LPARAM lParam) {
     EngineState& s = g_engine;
     unsigned traits = entry.slot.traits;
@@ -119,7 +128,7 @@ ce::LRESULT on_button_up(const Entry& entry, ce::HWND hwnd, ce::UINT msg, ce::WP
     }
     if ((traits & kTraitTaskBar) && InRightSquare(entry.rect, s.strokeDownClientX) && companion_claims(u"Gesture", 1)) {
         s.barTapCount = 0;
-        return 0;
+        return consume_stroke_release(hwnd);
     }
     if (s.taskSwitchDisabled) return PassOn(entry, hwnd, msg, wParam, lParam);
     const char16_t* program = s.gestureProgram[DirectionOf(stroke)];
@@ -128,7 +137,7 @@ ce::LRESULT on_button_up(const Entry& entry, ce::HWND hwnd, ce::UINT msg, ce::WP
     else
         SwitchTask(FallbackMode(stroke, s.rightHanded));
     s.barTapCount = 0;
-    return 0;
+    return consume_stroke_release(hwnd);
 }
 
 // The focused list view among a window's direct children, or null.
