@@ -9,12 +9,14 @@
 #include "EngineOnDevice.h"
 #include "device/core/Device.h"
 #include "device/core/Input.h"
+#include "device/core/Programs.h"
 #include "device/shell/PopupMenu.h"
 #include "engine/Attach.h"
 #include "engine/Engine.h"
 #include "engine/EngineSettings.h"
 #include "engine/Gestures.h"
 #include "platform/api/controls.h"
+#include "platform/api/files.h"
 #include "platform/api/registry.h"
 #include "platform/api/threads.h"
 #include "platform/api/window.h"
@@ -108,9 +110,32 @@ LRESULT companion_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
+// The presses and releases the program's main windows got.
+std::vector<std::pair<HWND, UINT>> g_main_saw;
+
 LRESULT plain_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP) g_main_saw.emplace_back(hwnd, msg);
     if (msg == WM_APP) SetFocus(reinterpret_cast<HWND>(lParam));
     return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+// A program the engine starts, as one of the device's own programs at a
+// fixed path: it notes its command line.
+constexpr const char16_t* kPivranePath = u"\\Windows\\Pivrane.exe";
+std::vector<std::u16string> g_pivrane_runs;
+
+int pivrane_main(HINSTANCE, HINSTANCE, LPWSTR cmdline, int) {
+    g_pivrane_runs.emplace_back(cmdline != nullptr ? cmdline : u"");
+    return 0;
+}
+const bool g_programs_registered = device::register_builtin_program(kPivranePath, pivrane_main);
+
+// Puts the stub file of one of the device's own programs in place.
+void place_program(const char16_t* path) {
+    ce::FILE* f = _wfopen(path, u"wb");
+    ASSERT_NE(f, nullptr);
+    fputs("device-program\n", f);
+    fclose(f);
 }
 
 // Sets a value under the companion's registry key.
@@ -161,8 +186,11 @@ DWORD program_thread(void* param) {
 class GestureTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ASSERT_TRUE(g_programs_registered);
         g_bar_saw.clear();
         g_companion_heard.clear();
+        g_main_saw.clear();
+        g_pivrane_runs.clear();
         device::Device::boot(device::Config{});
         engine_test::start_program(&program_, program_thread);
         task_bar_ = FindWindow(u"HHTaskBar", nullptr);
@@ -286,6 +314,41 @@ TEST_F(GestureTest, TheNextBarTapWorksAfterAStrokeFromTheBar) {
         touch(Touch::Up, 120, 10);
         EXPECT_EQ(g_bar_saw, (std::vector<Seen>{{WM_LBUTTONDOWN, MAKELPARAM(120, 10)}, {WM_LBUTTONUP, MAKELPARAM(120, 10)}}))
             << c.what;
+    }
+}
+
+// A stroke's release is the engine's: the window where the stroke began gets
+// the press but never the release, whether the stroke starts the program of
+// its direction (from the engine's folder, the touch-down's screen y as its
+// command line) or switches to the program used before.
+TEST_F(GestureTest, AStrokesReleaseNeverReachesTheProgramWindow) {
+    place_program(kPivranePath);
+    struct Case {
+        const char* what;
+        const char* settings;
+        std::vector<std::u16string> pivrane_runs;
+        std::u16string foreground;
+    };
+    const Case cases[] = {
+        {"a program start", "FORWARD\tPivrane.exe\r\n", {u"150"}, u"Two"},
+        {"a task switch", "", {}, u"Dialog"},
+    };
+    for (const Case& c : cases) {
+        start_engine(c.settings);
+        std::u16string folder = u"\\Windows\\";
+        folder.copy(g_engine.programFolder, folder.size());
+        g_engine.programFolder[folder.size()] = 0;
+        SetForegroundWindow(program_.mains[1]);
+        settle();
+        g_main_saw.clear();
+        g_pivrane_runs.clear();
+        touch(Touch::Down, 60, 150);
+        touch(Touch::Move, 80, 150);
+        touch(Touch::Up, 100, 150);
+        EXPECT_EQ(g_main_saw, (std::vector<std::pair<HWND, UINT>>{{program_.mains[1], WM_LBUTTONDOWN}})) << c.what;
+        EXPECT_EQ(g_pivrane_runs, c.pivrane_runs) << c.what;
+        EXPECT_EQ(title(GetForegroundWindow()), c.foreground) << c.what;
+        ShutdownEngine();
     }
 }
 
