@@ -119,16 +119,23 @@ LRESULT plain_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
-// A program the engine starts, as one of the device's own programs at a
-// fixed path: it notes its command line.
+// Programs the engine starts, as the device's own programs at fixed paths:
+// each notes its command line.
 constexpr const char16_t* kPivranePath = u"\\Windows\\Pivrane.exe";
+constexpr const char16_t* kRovaskOptionPath = u"\\Windows\\Rovask Option.Exe";
 std::vector<std::u16string> g_pivrane_runs;
+std::vector<std::u16string> g_rovask_option_runs;
 
 int pivrane_main(HINSTANCE, HINSTANCE, LPWSTR cmdline, int) {
     g_pivrane_runs.emplace_back(cmdline != nullptr ? cmdline : u"");
     return 0;
 }
-const bool g_programs_registered = device::register_builtin_program(kPivranePath, pivrane_main);
+int rovask_option_main(HINSTANCE, HINSTANCE, LPWSTR cmdline, int) {
+    g_rovask_option_runs.emplace_back(cmdline != nullptr ? cmdline : u"");
+    return 0;
+}
+const bool g_programs_registered = device::register_builtin_program(kPivranePath, pivrane_main) &&
+                                   device::register_builtin_program(kRovaskOptionPath, rovask_option_main);
 
 // Puts the stub file of one of the device's own programs in place.
 void place_program(const char16_t* path) {
@@ -191,6 +198,7 @@ protected:
         g_companion_heard.clear();
         g_main_saw.clear();
         g_pivrane_runs.clear();
+        g_rovask_option_runs.clear();
         device::Device::boot(device::Config{});
         engine_test::start_program(&program_, program_thread);
         task_bar_ = FindWindow(u"HHTaskBar", nullptr);
@@ -350,6 +358,20 @@ TEST_F(GestureTest, AStrokesReleaseNeverReachesTheProgramWindow) {
         EXPECT_EQ(title(GetForegroundWindow()), c.foreground) << c.what;
         ShutdownEngine();
     }
+}
+
+// "Rovask Option" starts the companion's options program from the folder in
+// "RovaskPath" and then looks for the companion's window again.
+TEST_F(GestureTest, CompanionOptionsStartFromTheirFolderAndTheCompanionIsFoundAgain) {
+    place_program(kRovaskOptionPath);
+    const char16_t folder[] = u"\\Windows";
+    set_companion_value(u"RovaskPath", REG_SZ, folder, sizeof folder);
+    start_engine();
+    g_engine.companionWindow = nullptr;  // not known yet
+    SendMessage(task_bar_, WM_COMMAND, IDM_COMPANION_OPTIONS, 0);
+    settle();
+    EXPECT_EQ(g_rovask_option_runs, std::vector<std::u16string>{u""});
+    EXPECT_EQ(g_engine.companionWindow.load(), program_.companion);
 }
 
 // The right end goes to the companion when "Tab and Hold" (a hold) or "Tab"
