@@ -87,6 +87,27 @@ TEST(BarSquares, TheEndsOfABarAreSquaresOfItsHeight) {
     }
 }
 
+// The bar classes, letter case ignored: the three that get the engine's taps,
+// holds and menu, and tool bars, which count only as bars for strokes.
+TEST(BarClasses, ClassTraitsTellTheBarsApart) {
+    constexpr unsigned kBarTraits = kTraitTaskBar | kTraitMenuBar | kTraitBar;
+    struct Case {
+        const char16_t* name;
+        unsigned traits;
+    };
+    const Case cases[] = {
+        {u"HHTaskBar", kTraitTaskBar | kTraitMenuBar | kTraitBar},
+        {u"hhtaskbar", kTraitTaskBar | kTraitMenuBar | kTraitBar},
+        {u"MS_SOFTKEY_CE_1.0", kTraitMenuBar | kTraitBar},
+        {u"menu_worker", kTraitMenuBar | kTraitBar},
+        {u"ToolbarWindow32", kTraitBar},
+        {u"Dialog", 0},
+        {u"SysListView32", 0},
+        {u"HHTaskBar2", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ClassTraits(c.name) & kBarTraits, c.traits) << &c - cases;
+}
+
 // What the task bar's own procedure got.
 struct Seen {
     UINT msg;
