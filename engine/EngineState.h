@@ -68,8 +68,9 @@ struct EngineState {
     AttachTable tables[2];
     std::atomic<unsigned> currentTable;
     // Tap-and-hold selection per slot number: the flag belongs to the slot,
-    // not the window, so a re-scan leaves it where it is.
-    bool holdSelect[kAttachSlots];
+    // not the window, so a re-scan leaves it where it is. Command 10502
+    // toggles it on one program's thread while ScrollProc reads it on another.
+    std::atomic<bool> holdSelect[kAttachSlots];
     // Re-scans: the engine's re-scan thread serves them one at a time; a
     // request while one runs makes it go round once more.
     ce::HANDLE rescanRequestEvent;  // auto-reset: a re-scan is asked for

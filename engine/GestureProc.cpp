@@ -195,7 +195,12 @@ ce::LRESULT on_command(const Entry& entry, ce::HWND hwnd, ce::UINT msg, ce::WPAR
             if (s.taskSwitchDisabled) break;
             if (ce::HWND list = focused_list_child(hwnd)) {
                 int slot = FindAttachSlot(list);
-                if (slot >= 0) s.holdSelect[slot] = !s.holdSelect[slot];
+                if (slot >= 0) {
+                    // ScrollProc reads the flag on the list's thread meanwhile.
+                    bool was = s.holdSelect[slot].load();
+                    while (!s.holdSelect[slot].compare_exchange_weak(was, !was)) {
+                    }
+                }
             }
             break;
         default:

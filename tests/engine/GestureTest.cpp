@@ -463,15 +463,15 @@ TEST_F(GestureTest, CommandToggleHoldSelectReachesTheFocusedList) {
     SendMessage(program_.dialog, WM_APP, 0, reinterpret_cast<LPARAM>(program_.list));  // focus is set on its own thread
     int slot = FindAttachSlot(program_.list);
     ASSERT_GE(slot, 0);
-    bool before = g_engine.holdSelect[slot];
+    bool before = g_engine.holdSelect[slot].load();
     SendMessage(program_.dialog, WM_COMMAND, IDM_TOGGLE_HOLDSELECT, 0);
-    EXPECT_EQ(g_engine.holdSelect[slot], !before);
+    EXPECT_EQ(g_engine.holdSelect[slot].load(), !before);
     g_engine.taskSwitchDisabled = true;
     SendMessage(program_.dialog, WM_COMMAND, IDM_TOGGLE_HOLDSELECT, 0);
-    EXPECT_EQ(g_engine.holdSelect[slot], !before);
+    EXPECT_EQ(g_engine.holdSelect[slot].load(), !before);
     g_engine.taskSwitchDisabled = false;
     SendMessage(program_.dialog, WM_COMMAND, MAKEWPARAM(IDM_TOGGLE_HOLDSELECT, 1), 0);  // a notification: left alone
-    EXPECT_EQ(g_engine.holdSelect[slot], !before);
+    EXPECT_EQ(g_engine.holdSelect[slot].load(), !before);
 }
 
 }  // namespace
