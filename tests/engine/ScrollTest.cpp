@@ -113,6 +113,12 @@ protected:
 
     static void settle() { engine_test::settle(); }
     static void touch(Touch kind, int x, int y) { engine_test::touch(kind, x, y); }
+    // A stroke with no movement events between its touch-down and release.
+    static void flick(int x1, int y1, int x2, int y2, DWORD ms) {
+        touch(Touch::Down, x1, y1);
+        Sleep(ms);
+        touch(Touch::Up, x2, y2);
+    }
     int position(int bar = SB_VERT) const { return GetScrollPosition(program_.list, bar); }
     std::vector<Seen> saw(UINT msg) const {
         std::vector<Seen> out;
@@ -241,18 +247,14 @@ TEST_F(ScrollTest, BurstsEndAtTheRangesEndsOrWhenATouchStopsThem) {
     // At the top, a downward flick (content up) sends exactly one step.
     scroll_to(0);
     g_list_saw.clear();
-    touch(Touch::Down, 100, 100);
-    Sleep(100);
-    touch(Touch::Up, 100, 200);
+    flick(100, 100, 100, 200, 100);
     Sleep(1000);
     settle();
     EXPECT_EQ(saw(WM_VSCROLL), (std::vector<Seen>{{WM_VSCROLL, SB_LINEUP}}));
 
     // A touch during a burst stops it before its next step and reaches no one.
     g_list_saw.clear();
-    touch(Touch::Down, 100, 250);
-    Sleep(200);
-    touch(Touch::Up, 100, 150);  // 128 steps of 4 ms each
+    flick(100, 250, 100, 150, 200);  // 128 steps of 4 ms each
     Sleep(20);
     touch(Touch::Down, 100, 150);
     int stopped_at = position();
@@ -276,9 +278,7 @@ TEST_F(ScrollTest, AFlickOf100PixelsIn200MsSends128LineSteps) {
     fill_list(300);
     scroll_to(0);
     g_list_saw.clear();
-    touch(Touch::Down, 100, 250);
-    Sleep(200);
-    touch(Touch::Up, 100, 150);
+    flick(100, 250, 100, 150, 200);
     Sleep(2000);
     settle();
     EXPECT_EQ(saw(WM_VSCROLL), std::vector<Seen>(128, Seen{WM_VSCROLL, SB_LINEDOWN}));
@@ -313,9 +313,7 @@ TEST_F(ScrollTest, AQuickSidewaysStrokeSendsASidewaysBurstThoughDragsDoNot) {
     EXPECT_TRUE(saw(WM_VSCROLL).empty());
     EXPECT_TRUE(g_parent_heard.empty());  // a drag is no tap
 
-    touch(Touch::Down, 200, 150);
-    Sleep(200);
-    touch(Touch::Up, 100, 150);
+    flick(200, 150, 100, 150, 200);
     Sleep(1000);
     settle();
     EXPECT_EQ(saw(WM_HSCROLL), std::vector<Seen>(32, Seen{WM_HSCROLL, SB_LINERIGHT}));
@@ -432,9 +430,7 @@ TEST_F(ScrollTest, TheEnginesStopEndsARunningBurstFirst) {
     start_engine();
     scroll_to(0);
     g_list_saw.clear();
-    touch(Touch::Down, 100, 250);
-    Sleep(200);
-    touch(Touch::Up, 100, 150);  // 128 steps of 4 ms each
+    flick(100, 250, 100, 150, 200);  // 128 steps of 4 ms each
     Sleep(20);
     ShutdownEngine();
     std::size_t steps = saw(WM_VSCROLL).size();
