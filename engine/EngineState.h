@@ -104,7 +104,7 @@ struct EngineState {
     std::atomic<bool> burstRight;
     std::atomic<unsigned> burstRunning;
     std::atomic<unsigned> lastBurst;  // the number the latest burst got
-    // The thread of the latest burst (0: none waited for yet). Each burst
+    // The thread of the latest burst (null: none to wait for). Each burst
     // thread ends only after the one started before it, so the stop waits
     // for them all by waiting for this one.
     std::atomic<ce::HANDLE> burstThread;

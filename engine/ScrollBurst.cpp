@@ -59,9 +59,12 @@ void StartBurst(Axis axis) {
     // its thread runs still stops it.
     s.burstRunning = number;
     auto* start = new BurstStart{axis, number, ce::CreateEvent(nullptr, ce::TRUE, ce::FALSE, nullptr), nullptr};
-    if (start->known == nullptr) return abandon(start);
-    ce::HANDLE thread = ce::CreateThread(nullptr, 0, ScrollBurstThread, start, 0, nullptr);
-    if (thread == nullptr) return abandon(start);
+    ce::HANDLE thread =
+        start->known != nullptr ? ce::CreateThread(nullptr, 0, ScrollBurstThread, start, 0, nullptr) : nullptr;
+    if (thread == nullptr) {
+        abandon(start);
+        return;
+    }
     start->predecessor = s.burstThread.exchange(thread);
     ce::SetEvent(start->known);
 }
