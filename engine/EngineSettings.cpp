@@ -49,7 +49,7 @@ void ResetEngineSettings(EngineState& s) {
         table.version = 0;
     }
     s.currentTable = 0;
-    for (bool& hold : s.holdSelect) hold = true;
+    for (std::atomic<bool>& hold : s.holdSelect) hold = true;
     s.hiddenCount = 0;
     s.barsOnly = false;
     s.scrollDisabled = false;

@@ -68,8 +68,9 @@ struct EngineState {
     AttachTable tables[2];
     std::atomic<unsigned> currentTable;
     // Tap-and-hold selection per slot number: the flag belongs to the slot,
-    // not the window, so a re-scan leaves it where it is.
-    bool holdSelect[kAttachSlots];
+    // not the window, so a re-scan leaves it where it is. Command 10502
+    // toggles it on one program's thread while ScrollProc reads it on another.
+    std::atomic<bool> holdSelect[kAttachSlots];
     // Re-scans: the engine's re-scan thread serves them one at a time; a
     // request while one runs makes it go round once more.
     ce::HANDLE rescanRequestEvent;  // auto-reset: a re-scan is asked for
@@ -103,6 +104,10 @@ struct EngineState {
     std::atomic<bool> burstRight;
     std::atomic<unsigned> burstRunning;
     std::atomic<unsigned> lastBurst;  // the number the latest burst got
+    // The thread of the latest burst (null: none to wait for). Each burst
+    // thread ends only after the one started before it, so the stop waits
+    // for them all by waiting for this one.
+    std::atomic<ce::HANDLE> burstThread;
 };
 
 extern EngineState g_engine;
