@@ -51,8 +51,9 @@ bool CSwitcherDlg::OnInitDialog() {
     icon_ = ce::LoadIcon(app->Instance(), ce::MAKEINTRESOURCE(kIconSwitcher));
     SendMessage(ce::WM_SETICON, ce::ICON_BIG, reinterpret_cast<ce::LPARAM>(icon_));
     SendMessage(ce::WM_SETICON, ce::ICON_SMALL, reinterpret_cast<ce::LPARAM>(icon_));
-    // The platform gives this style bit and the shell request that follows it
-    // their meaning; the device keeps the bit and shows no difference.
+    // The style bit's effect belongs to the platform: the device keeps the
+    // bit and shows no difference. The shell request for this window that
+    // goes with it on the platform has no counterpart here and is not made.
     ModifyStyle(0, kStyleBit, ce::SWP_NOSIZE);
     HideMenuBarAndBars();
     app->SetScale(SwitcherScale(ce::GetSystemMetrics(ce::SM_CYSCREEN)));
