@@ -146,6 +146,7 @@ TEST_F(SwitcherTest, ASwipeSlidesTheRowAndInputDuringTheSlideIsIgnored) {
 TEST_F(SwitcherTest, ReturnActivatesASelectionScrolledOutOfView) {
     StartEight();
     swipe(150, 120, 125, 120);
+    key(VK_RIGHT);  // during the slide: ignored, the selection stays on entry 0
     wait(600);
     key(VK_RETURN);
     EXPECT_EQ(foreground_title(), u"Gamma");
@@ -158,6 +159,78 @@ TEST_F(SwitcherTest, ASwipePastEitherEndDoesNothing) {
     tap(cell(1).x, cell(1).y);  // no slide runs: the tap counts at once
     wait(250);
     EXPECT_EQ(foreground_title(), u"Beta");
+}
+
+// Three programs, no arrows: cells from client x 66, 32 wide with 4 between.
+// A tap picks the cell (x - x0) / 36 truncated toward zero, so the gap after
+// a cell and up to 35 pixels left of the first cell still count.
+TEST_F(SwitcherTest, TapsBesideTheCellsPickByTruncation) {
+    Boot(240, 320);
+    launch(u"\\Windows\\contacts.exe");
+    launch(u"\\Windows\\notes.exe");
+    launch(u"\\Windows\\calc.exe");
+    struct Case {
+        const char* what;
+        int client_x;
+        const char16_t* activated;  // null: nothing, the strip stays open
+    };
+    // Calculator is in front already and stays so when chosen: only the
+    // last case changes the order of the list.
+    const Case cases[] = {
+        {"36 left of the first cell", 66 - 36, nullptr},
+        {"35 left of the first cell", 66 - 35, u"Calculator"},
+        {"the first pixel of the gap", 66 + 32, u"Calculator"},
+        {"the last pixel of the gap", 66 + 35, u"Calculator"},
+        {"the second cell", 66 + 36, u"Notes"},
+    };
+    for (const Case& c : cases) {
+        start_switcher(u"100");
+        ASSERT_NE(strip(), nullptr) << c.what;
+        tap(2 + c.client_x, 120);
+        wait(250);
+        if (c.activated == nullptr) {
+            EXPECT_NE(strip(), nullptr) << c.what;
+            key(VK_ESCAPE);
+        } else {
+            EXPECT_EQ(strip(), nullptr) << c.what;
+            EXPECT_EQ(foreground_title(), c.activated) << c.what;
+        }
+    }
+}
+
+TEST_F(SwitcherTest, AtTheEndAForwardSwipeDoesNothingAndTheRightArrowGoesGrey) {
+    StartEight();
+    swipe(150, 120, 125, 120);  // 0 -> 2
+    wait(600);
+    EXPECT_EQ(pixel(227, 22), kBlue);
+    swipe(150, 120, 125, 120);  // 2 -> 3 = n - v: the last entry shows
+    wait(600);
+    EXPECT_EQ(pixel(8, 22), kBlue);
+    EXPECT_EQ(pixel(227, 22), kGrey);
+    swipe(150, 120, 125, 120);  // nothing further: no slide starts
+    tap(cell(0).x, cell(0).y);  // so the tap counts at once
+    wait(250);
+    EXPECT_EQ(foreground_title(), u"Internet Explorer");
+}
+
+// 60 pixels wide: the 56-pixel strip has no room for a cell. Nothing can be
+// tapped or slid; the keys still move the selection and Return activates it.
+TEST_F(SwitcherTest, AStripTooNarrowForACellTakesOnlyKeys) {
+    Boot(60, 320);
+    launch(u"\\Windows\\contacts.exe");
+    launch(u"\\Windows\\notes.exe");
+    launch(u"\\Windows\\calc.exe");
+    start_switcher(u"100");
+    ASSERT_NE(strip(), nullptr);
+    for (int x = 2; x < 58; x += 4) tap(x, 120);
+    wait(250);
+    ASSERT_NE(strip(), nullptr) << "no tap selects";
+    swipe(50, 120, 25, 120);
+    swipe(10, 120, 35, 120);
+    key(VK_RIGHT);  // no slide runs, so the key counts
+    key(VK_RETURN);
+    EXPECT_EQ(strip(), nullptr);
+    EXPECT_EQ(foreground_title(), u"Notes");
 }
 
 TEST_F(SwitcherTest, AnEmptyListClosesAtOnce) {
