@@ -37,9 +37,10 @@ WNDPROC proc_of(HWND hwnd) { return reinterpret_cast<WNDPROC>(GetWindowLong(hwnd
 
 class AttachTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { boot(device::Config{}); }
+    static void boot(const device::Config& config) {
         heard().clear();
-        device::Device::boot(device::Config{});
+        device::Device::boot(config);
         WNDCLASS wc;
         wc.lpfnWndProc = own_proc;
         wc.lpszClassName = u"Plain";
@@ -230,9 +231,23 @@ DWORD program_thread(void* param) {
     return 0;
 }
 
-TEST_F(AttachTest, ReScansRacingAStreamOfMessagesLoseNothing) {
+// The device hands the running thread over at every Nth window call, so that
+// the programs' threads take their messages while a re-scan is half done:
+// between the moment it gives a window the engine's procedure and the
+// switch-over to its new table, and while it lets windows go.
+class AttachRaceTest : public AttachTest, public ::testing::WithParamInterface<unsigned> {
+protected:
+    void SetUp() override {
+        device::Config config;
+        config.preempt_every = GetParam();
+        boot(config);
+    }
+};
+
+TEST_P(AttachRaceTest, ReScansRacingAStreamOfMessagesLoseNothing) {
     constexpr int kPrograms = 4;
     constexpr int kRounds = 60;
+    constexpr int kMessagesPerRound = 4;
     Program programs[kPrograms];
     for (Program& p : programs) {
         p.ready = CreateEvent(nullptr, TRUE, FALSE, nullptr);
@@ -243,23 +258,34 @@ TEST_F(AttachTest, ReScansRacingAStreamOfMessagesLoseNothing) {
     start_engine();
     std::vector<HWND> all;
     for (Program& p : programs) all.insert(all.end(), p.windows.begin(), p.windows.end());
+    std::vector<UINT> expected;
     for (int round = 0; round < kRounds; ++round) {
-        for (HWND w : all) PostMessage(w, WM_APP + round % 16, 0, 0);
         // Activations start re-scans on the programs' threads; more come from here.
         SetForegroundWindow(programs[round % kPrograms].windows[2 * (round % 4)]);
         if (round % 3 == 0) RequestRescan();
-        if (round % 5 == 0) ShowWindow(programs[0].windows[0], round % 10 == 0 ? SW_HIDE : SW_SHOWNA);
+        // Windows come and go, so that re-scans attach windows afresh and let
+        // others go.
+        ShowWindow(programs[round % kPrograms].windows[2 * (round / (2 * kPrograms) % 4)],
+                   round / kPrograms % 2 == 0 ? SW_HIDE : SW_SHOWNA);
+        // The messages stream in while the re-scan runs: every look at a
+        // window lets the other threads go on.
+        for (int i = 0; i < kMessagesPerRound; ++i) {
+            UINT msg = WM_APP + (round * kMessagesPerRound + i) % 64;
+            for (HWND w : all)
+                if (IsWindow(w)) PostMessage(w, msg, 0, 0);
+            expected.push_back(msg);
+        }
         Sleep(1);
     }
     settle();
     ShutdownEngine();
     settle();
     for (HWND w : all) {
-        std::vector<UINT> expected;
-        for (int round = 0; round < kRounds; ++round) expected.push_back(WM_APP + round % 16);
         EXPECT_EQ(heard()[w], expected);
         EXPECT_EQ(proc_of(w), own_proc);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryFewWindowCalls, AttachRaceTest, ::testing::Values(1u, 2u, 3u, 5u));
 
 }  // namespace
