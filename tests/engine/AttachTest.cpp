@@ -136,6 +136,29 @@ TEST_F(AttachTest, HoldSelectionStaysWithTheSlotNumberWhileWindowsMove) {
     EXPECT_TRUE(g_engine.holdSelect[moved]);
 }
 
+LRESULT other_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+// A window the last table held that no longer carries the engine's procedure
+// (on the platform a handle can come back as a new window with a procedure of
+// its own) is attached afresh: it is given that procedure back at the end,
+// not the one the table remembered.
+TEST_F(AttachTest, AKeptWindowThatLostTheEnginesProcedureIsAttachedAfresh) {
+    HWND w = make(u"Plain", WS_VISIBLE);
+    start_engine();
+    ASSERT_EQ(proc_of(w), GestureProc);
+    SetWindowLong(w, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(other_proc));
+    RequestRescan();
+    wait_for_rescan();
+    EXPECT_EQ(proc_of(w), GestureProc);
+    SlotView view;
+    ASSERT_TRUE(ReadAttachSlot(w, &view));
+    EXPECT_EQ(view.previous, other_proc);
+    ShutdownEngine();
+    EXPECT_EQ(proc_of(w), other_proc);
+}
+
 TEST_F(AttachTest, TheProgramFilterLeavesMatchingProgramsAlone) {
     SHELLEXECUTEINFO info;
     info.lpFile = u"\\Windows\\testwin.exe";
