@@ -45,7 +45,7 @@ struct EngineState {
     ce::HWND controlWindow;
     std::atomic<ce::HWND> companionWindow;  // 0: no companion known
     std::atomic<bool> active;
-    ce::HANDLE rescanDoneEvent;
+    ce::HANDLE rescanDoneEvent;  // open until the engine's process ends, like rescanRequestEvent
     std::atomic<bool> rescanDone;
     ce::HANDLE rescanThread;
     std::atomic<bool> rescanCancel;  // asks a running re-scan to finish early (a stop that waited too long)
@@ -75,7 +75,7 @@ struct EngineState {
     bool holdSelect[kAttachSlots];
     // Re-scans: the engine's re-scan thread serves them one at a time; a
     // request while one runs makes it go round once more.
-    ce::HANDLE rescanRequestEvent;  // auto-reset: a re-scan is asked for
+    ce::HANDLE rescanRequestEvent;  // auto-reset: a re-scan is asked for (open until the process ends)
     std::atomic<bool> rescanPending;
     std::atomic<bool> rescanQuit;  // the stop: the re-scan thread ends
 

@@ -159,6 +159,22 @@ TEST_F(AttachTest, AKeptWindowThatLostTheEnginesProcedureIsAttachedAfresh) {
     EXPECT_EQ(proc_of(w), other_proc);
 }
 
+// The stop leaves the re-scan events open: a program's thread may still be
+// inside RequestRescan, past its look at the stop, and go on to wait on them
+// and set them.
+TEST_F(AttachTest, TheStopLeavesTheReScanEventsOpen) {
+    start_engine();
+    HANDLE done = g_engine.rescanDoneEvent;
+    HANDLE request = g_engine.rescanRequestEvent;
+    ShutdownEngine();
+    EXPECT_EQ(WaitForSingleObject(done, 0), WAIT_OBJECT_0);
+    EXPECT_TRUE(ResetEvent(done));
+    EXPECT_TRUE(SetEvent(request));
+    RequestRescan();  // after the stop: nothing happens
+    settle();
+    EXPECT_TRUE(table().empty());
+}
+
 TEST_F(AttachTest, TheProgramFilterLeavesMatchingProgramsAlone) {
     SHELLEXECUTEINFO info;
     info.lpFile = u"\\Windows\\testwin.exe";
