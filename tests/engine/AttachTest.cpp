@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "device/core/Device.h"
@@ -134,6 +136,45 @@ TEST_F(AttachTest, HoldSelectionStaysWithTheSlotNumberWhileWindowsMove) {
     EXPECT_EQ(FindAttachSlot(second), slot);
     EXPECT_FALSE(g_engine.holdSelect[slot]);
     EXPECT_TRUE(g_engine.holdSelect[moved]);
+}
+
+TEST(ClassTraitsTest, TheScrollableClassesIgnoreLetterCaseAndOnlyExactHtmlViewsScrollSideways) {
+    struct Case {
+        const char* name;
+        bool scrollable;
+        bool list_view;
+        bool sideways;
+    };
+    const Case cases[] = {
+        {"SysListView32", true, true, false},
+        {"syslistview32", true, true, false},
+        {"wce_SysListView32", true, false, false},
+        {"WCE_SYSLISTVIEW32", true, false, false},
+        {"SysTreeView32", true, false, false},
+        {"SYSTREEVIEW32", true, false, false},
+        {"wce_SysTreeView32", true, false, false},
+        {"Wce_sysTreeView32", true, false, false},
+        {"RICHEDIT50W", true, false, false},
+        {"RichEdit50w", true, false, false},
+        {"richink", true, false, false},
+        {"RICHINK", true, false, false},
+        {"PIEHTML", true, false, true},
+        {"PieHtml", true, false, false},  // scrolls, but not sideways: that takes the exact spelling
+        {"Webview", true, false, true},
+        {"WEBVIEW", true, false, false},
+        {"SysListView", false, false, false},
+        {"SysListView32 ", false, false, false},
+        {"RICHEDIT", false, false, false},
+        {"Button", false, false, false},
+        {"", false, false, false},
+    };
+    for (const Case& c : cases) {
+        std::u16string name(c.name, c.name + std::strlen(c.name));
+        unsigned traits = ClassTraits(name.c_str());
+        EXPECT_EQ((traits & kTraitScrollable) != 0, c.scrollable) << '"' << c.name << '"';
+        EXPECT_EQ((traits & kTraitListView) != 0, c.list_view) << '"' << c.name << '"';
+        EXPECT_EQ((traits & kTraitHtmlView) != 0, c.sideways) << '"' << c.name << '"';
+    }
 }
 
 LRESULT other_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
