@@ -115,8 +115,6 @@ void ShutdownEngine() {
     EngineState& s = g_engine;
     ce::SetCursor(ce::LoadCursor(nullptr, ce::IDC_WAIT));
     EndRescans();
-    ce::CloseHandle(s.rescanDoneEvent);
-    s.rescanDoneEvent = nullptr;
     if (s.rescanThread != nullptr) {
         ce::CloseHandle(s.rescanThread);
         s.rescanThread = nullptr;

@@ -46,7 +46,7 @@ void ResetEngineSettings(EngineState& s) {
             slot.traits = 0;
         }
         table.attachCount = 0;
-        table.version = 0;
+        table.generation = 0;
     }
     s.currentTable = 0;
     for (std::atomic<bool>& hold : s.holdSelect) hold = true;
