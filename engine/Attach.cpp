@@ -183,24 +183,21 @@ void record(ScanState& scan, ce::HWND window, ce::WNDPROC chosen, unsigned trait
     unsigned n = t.attachCount.load(std::memory_order_relaxed);
     if (slot_of(t, window) >= 0) return;  // recorded once a scan
     if (n >= kAttachSlots) return;        // a full table attaches nothing more
-    auto own = reinterpret_cast<ce::WNDPROC>(ce::GetWindowLong(window, ce::GWL_WNDPROC));
-    if (own == nullptr) return;  // the window is gone
-    if (own == chosen) {
+    int held = slot_of(*scan.current, window);
+    if (held >= 0) {
         // Still attached from the last scan: it keeps what it had, so no
-        // message ever finds it between two procedures. A window that
-        // carries the procedure with no record of what it replaced is left
-        // as it is.
-        int held = slot_of(*scan.current, window);
-        if (held < 0) return;
+        // message ever finds it between two procedures.
         const AttachSlot& kept = scan.current->slots[held];
         publish(t, n, window, kept.previousProc.load(std::memory_order_relaxed),
                 kept.traits.load(std::memory_order_relaxed));
         return;
     }
-    // A new window, or one the last table held that no longer carries the
-    // engine's procedure (on the platform a handle can come back as another
-    // window): attached afresh. Its slot is published before the procedure
-    // is replaced, so its first message already finds it.
+    // A window that carries the procedure already, with no record of what it
+    // replaced, is left as it is.
+    auto own = reinterpret_cast<ce::WNDPROC>(ce::GetWindowLong(window, ce::GWL_WNDPROC));
+    if (own == nullptr || own == chosen) return;
+    // Its slot is published before the procedure is replaced, so its first
+    // message already finds it.
     if (filter_passes_all(scan, window)) traits |= kTraitPassAll;
     publish(t, n, window, own, traits);
     auto replaced = reinterpret_cast<ce::WNDPROC>(

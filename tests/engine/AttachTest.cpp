@@ -177,27 +177,33 @@ TEST(ClassTraitsTest, TheScrollableClassesIgnoreLetterCaseAndOnlyExactHtmlViewsS
     }
 }
 
-LRESULT other_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProc(hwnd, msg, wParam, lParam);
+WNDPROC engine_below = nullptr;
+int subclass_calls = 0;
+LRESULT subclass_on_top(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    ++subclass_calls;
+    return CallWindowProc(engine_below, hwnd, msg, wParam, lParam);
 }
 
-// A window the last table held that no longer carries the engine's procedure
-// (on the platform a handle can come back as a new window with a procedure of
-// its own) is attached afresh: it is given that procedure back at the end,
-// not the one the table remembered.
-TEST_F(AttachTest, AKeptWindowThatLostTheEnginesProcedureIsAttachedAfresh) {
+// A program that puts its own procedure on top of the engine's on an attached
+// window keeps its chain through a re-scan: the window stays in the table with
+// the procedure it had before the engine, a message goes once through each
+// procedure (no loop between the two).
+TEST_F(AttachTest, AProgramsProcedureOnTopOfTheEnginesKeepsItsChainThroughAReScan) {
     HWND w = make(u"Plain", WS_VISIBLE);
+    const WNDPROC own = proc_of(w);
     start_engine();
     ASSERT_EQ(proc_of(w), GestureProc);
-    SetWindowLong(w, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(other_proc));
+    engine_below = reinterpret_cast<WNDPROC>(SetWindowLong(w, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(subclass_on_top)));
+    ASSERT_EQ(engine_below, GestureProc);
     RequestRescan();
     wait_for_rescan();
-    EXPECT_EQ(proc_of(w), GestureProc);
+    EXPECT_EQ(proc_of(w), subclass_on_top);
     SlotView view;
     ASSERT_TRUE(ReadAttachSlot(w, &view));
-    EXPECT_EQ(view.previous, other_proc);
-    ShutdownEngine();
-    EXPECT_EQ(proc_of(w), other_proc);
+    EXPECT_EQ(view.previous, own);
+    subclass_calls = 0;
+    SendMessage(w, WM_USER + 5, 0, 0);
+    EXPECT_EQ(subclass_calls, 1);
 }
 
 // The stop leaves the re-scan events open: a program's thread may still be
