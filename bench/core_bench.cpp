@@ -1,6 +1,6 @@
 // Message paths of the device core: sending, posting, subclass chains, the
-// heap allocations they make (reported as allocs_per_msg), and the look for
-// WM_PAINT.
+// heap allocations they make (reported as allocs_per_msg), the look for
+// WM_PAINT, and what must not grow with everything the device ever made.
 #include <benchmark/benchmark.h>
 
 #include "device/core/Device.h"
@@ -120,6 +120,62 @@ void BM_PaintLookAfterWindowsEverMade(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(PeekMessage(&msg, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE));
 }
 BENCHMARK(BM_PaintLookAfterWindowsEverMade)->Arg(10)->Arg(1000)->Arg(10000);
+
+// A look at an empty queue (no paint pending, a live timer not yet due)
+// once N windows have been made and destroyed, beside ten live ones: the
+// look must not grow with the windows that ever existed. An empty look lets
+// a millisecond of device time pass, so the scheduler's turn is counted too.
+void BM_EmptyPeekAfterWindowsEverMade(benchmark::State& state) {
+    BootedDevice device;
+    for (int64_t i = 0; i < state.range(0); ++i) DestroyWindow(BootedDevice::window());
+    HWND live = nullptr;
+    for (int i = 0; i < 10; ++i) {
+        ShowWindow(live = BootedDevice::window(), SW_SHOW);
+        ValidateRect(live, nullptr);
+    }
+    SetTimer(live, 1, 1000u * 1000u * 1000u, nullptr);
+    MSG msg;
+    for (auto _ : state) benchmark::DoNotOptimize(PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE));
+}
+BENCHMARK(BM_EmptyPeekAfterWindowsEverMade)->Arg(10)->Arg(1000)->Arg(10000);
+
+DWORD empty_thread(void*) { return 0; }
+
+// Starting a thread and waiting for its end once N windows have been made
+// and destroyed, beside ten live ones: a thread's end must not grow with the
+// windows that ever existed (the engine ends a thread for every re-scan).
+void BM_ThreadStartEndAfterWindowsEverMade(benchmark::State& state) {
+    BootedDevice device;
+    for (int64_t i = 0; i < state.range(0); ++i) DestroyWindow(BootedDevice::window());
+    for (int i = 0; i < 10; ++i) BootedDevice::window();
+    for (auto _ : state) {
+        HANDLE t = CreateThread(nullptr, 0, empty_thread, nullptr, 0, nullptr);
+        WaitForSingleObject(t, INFINITE);
+        CloseHandle(t);
+    }
+}
+BENCHMARK(BM_ThreadStartEndAfterWindowsEverMade)->Arg(10)->Arg(1000)->Arg(10000)->UseRealTime();
+
+// CallWindowProc once N programs have ended: each leaves its module's code
+// range behind (recorded here as the loader records it, at addresses no
+// code of this process uses), which every call must be checked against.
+void BM_CallWindowProcAfterEndedPrograms(benchmark::State& state) {
+    BootedDevice device;
+    HWND w = BootedDevice::window();
+    {
+        device::Device& dev = device::Device::get();
+        device::Lock lk(dev.mu);
+        const std::uintptr_t base = std::uintptr_t{0x7e0000000000};
+        for (int64_t i = 0; i < state.range(0); ++i) {
+            const std::uintptr_t begin = base + static_cast<std::uintptr_t>(i) * 0x100000;
+            dev.dead_modules.push_back(device::DeadModule{begin, begin + 0x80000, u"\\Program Files\\Gone.exe"});
+        }
+        dev.dead_module_count.store(dev.dead_modules.size());
+    }
+    WPARAM i = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(CallWindowProc(answer_proc, w, WM_APP, i++, 0));
+}
+BENCHMARK(BM_CallWindowProcAfterEndedPrograms)->Arg(0)->Arg(100);
 
 }  // namespace
 
