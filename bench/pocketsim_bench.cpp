@@ -1,12 +1,15 @@
 // Host time of pocketsim runs as a user starts them: a fresh process, a fresh
 // device folder, the scenario, its log and its pictures. Scenarios: nothing
 // but the boot, a minute of device time with 60 screenshots, and the tour.
+// POCKETSIM in the environment names another pocketsim to time (a build of
+// an earlier version, for a comparison).
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -17,7 +20,8 @@ namespace {
 void BM_Pocketsim(benchmark::State& state, const std::string& scenario) {
     const std::string out =
         (std::filesystem::temp_directory_path() / ("zem-pocketsim-bench-" + std::to_string(::getpid()))).string();
-    std::string program = ZEM_POCKETSIM;
+    const char* chosen = std::getenv("POCKETSIM");
+    std::string program = chosen != nullptr && *chosen != 0 ? chosen : ZEM_POCKETSIM;
     std::string out_flag = "--out";
     std::string scenario_path = scenario;
     char* argv[] = {program.data(), out_flag.data(), const_cast<char*>(out.c_str()), scenario_path.data(), nullptr};
