@@ -21,6 +21,7 @@ void compose_tree(Window* w, const Rect& clip, Surface& out) {
     const Rect r = to_rect(screen_rect(w));
     if (r.intersect(clip).empty()) return;
     auto surface = surface_of(w);
+    surface->settle_all();
     draw_nonclient(w, surface->pixels);
     blit(out, ClipRect{clip, Point{}}, Point{r.left, r.top}, Size{r.width(), r.height()}, &surface->pixels,
          Point{});
