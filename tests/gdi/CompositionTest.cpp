@@ -220,6 +220,27 @@ TEST_F(Composition, ScreenDcDrawsOnTopUntilTheWindowBeneathRepaints) {
     EXPECT_EQ(screen_at(50, 90), kRed);
 }
 
+// A picture kept from one composition to the next keeps nothing of what it
+// held: neither under a window that covers the whole screen nor where no
+// window is (black).
+TEST_F(Composition, ComposingIntoAKeptPictureLeavesNothingOfItsOldPixels) {
+    const auto composed_over_old_pixels = [] {
+        device::gdi::Surface kept(240, 320, 0xFF00FF);
+        device::compose_screen(kept);
+        return kept;
+    };
+    EXPECT_TRUE(composed_over_old_pixels() == screen());
+    ce::HWND cover = solid_window(kRed, {0, 0, 240, 320});
+    EXPECT_TRUE(composed_over_old_pixels() == screen());
+    EXPECT_EQ(screen_at(120, 160), kRed);
+    ce::ShowWindow(cover, ce::SW_HIDE);
+    ce::ShowWindow(ce::GetDesktopWindow(), ce::SW_HIDE);
+    pump();
+    const device::gdi::Surface bare = composed_over_old_pixels();
+    EXPECT_TRUE(bare == screen());
+    EXPECT_EQ(bare.pixel(120, 160), 0u);
+}
+
 TEST_F(Composition, ScreenshotIsTheComposedScreenAsPng) {
     solid_window(kRed, {5, 45, 50, 90});
     const std::string path = ::testing::TempDir() + "gdi_screenshot.png";
