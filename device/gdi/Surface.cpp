@@ -11,16 +11,9 @@ int clamp_side(int side) { return std::clamp(side, 0, Surface::kMaxSide); }
 
 }  // namespace
 
-Surface::Surface(int width, int height, Color fill)
-    : width_(clamp_side(width)),
-      height_(clamp_side(height)),
-      stride_(width_),
-      pixels_(static_cast<std::size_t>(width_) * height_, fill & kColorMask) {
-    if (width_ == 0 || height_ == 0) {
-        width_ = height_ = stride_ = 0;
-        pixels_.clear();
-    }
-}
+// One pass of std::fill over the unfilled pixels: filling them as the
+// vector makes them goes element by element through the allocator.
+Surface::Surface(int width, int height, Color fill) : Surface(width, height, Unfilled{}) { this->fill(fill); }
 
 Surface::Surface(int width, int height, Unfilled)
     : width_(clamp_side(width)),
