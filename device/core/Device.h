@@ -126,6 +126,9 @@ struct DeviceThread {
     // This thread's windows with an update region (in no order): WM_PAINT is
     // looked for among them, never among every window the device has made.
     std::vector<Window*> needs_paint;
+    // This thread's live windows in creation order: what its end takes
+    // down, found without a look at every window the device has made.
+    std::vector<Window*> windows;
 
     // Polling: GetTickCount calls since the thread last gave up the device,
     // and when it last looked at its queue (a thread that has not for a

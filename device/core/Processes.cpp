@@ -47,19 +47,13 @@ DWORD process_main(void* param) {
     return static_cast<DWORD>(p->image.main(p->instance, nullptr, p->cmdline_buffer.data(), p->show));
 }
 
-// Removes every window of a thread that ends. Its procedures cannot run any
-// more, so the windows go without WM_DESTROY, as on the device.
+// Removes every window of a thread that ends, oldest first, each with its
+// whole tree when the thread owns the tree's top. Its procedures cannot run
+// any more, so the windows go without WM_DESTROY, as on the device.
 void remove_thread_windows(Device& dev, DeviceThread* t) {
-    for (;;) {
-        Window* victim = nullptr;
-        for (Window* w : dev.window_table) {
-            if (w != nullptr && w->thread == t) {
-                victim = root_of(w)->thread == t ? root_of(w) : w;
-                break;
-            }
-        }
-        if (victim == nullptr) return;
-        free_window_tree(dev, victim);
+    while (!t->windows.empty()) {
+        Window* w = t->windows.front();
+        free_window_tree(dev, root_of(w)->thread == t ? root_of(w) : w);
     }
 }
 
