@@ -294,6 +294,7 @@ public:
                                 const std::string& name);
     void finish_thread(Lock& lk, DeviceThread* self, DWORD exit_code);
     std::vector<std::unique_ptr<DeviceThread>> threads;  // every thread ever, until shutdown
+    std::vector<DeviceThread*> live_threads;             // those not finished, in creation order
     std::vector<std::unique_ptr<Process>> processes;     // every process ever
     std::vector<Library> libraries;                      // every library ever loaded
     std::vector<DeadModule> dead_modules;                // every module unloaded so far
@@ -301,7 +302,10 @@ public:
     // Every kind of handle has a space of its own (HandleSpaces.h).
     std::uintptr_t next_library_handle = kLibraryHandles.begin;
     std::uintptr_t next_instance_handle = kInstanceHandles.begin;
+    // By id, without a scan: ids count up in the order threads and processes
+    // are made. Any process ever made; only a live thread.
     Process* find_process(DWORD id);
+    DeviceThread* find_thread(DWORD id);
     DWORD next_thread_id = 100;
     DWORD next_process_id = 1;
 

@@ -190,6 +190,7 @@ void Device::finish_thread(Lock& lk, DeviceThread* self, DWORD exit_code) {
     self->input.clear();
     self->timers.clear();
     self->finished = true;
+    live_threads.erase(std::find(live_threads.begin(), live_threads.end(), self));
     self->object->exit_code = exit_code;
     self->object->thread = nullptr;
     signal(self->object.get());
