@@ -297,7 +297,7 @@ public:
     std::vector<DeviceThread*> live_threads;             // those not finished, in creation order
     std::vector<std::unique_ptr<Process>> processes;     // every process ever
     std::vector<Library> libraries;                      // every library ever loaded
-    std::vector<DeadModule> dead_modules;                // every module unloaded so far
+    std::vector<DeadModule> dead_modules;                // every module unloaded so far, by address
     std::atomic<std::size_t> dead_module_count{0};       // read without mu on the call paths
     // Every kind of handle has a space of its own (HandleSpaces.h).
     std::uintptr_t next_library_handle = kLibraryHandles.begin;
