@@ -350,6 +350,11 @@ public:
 
 private:
     void run_next();
+    // Gives the baton to the next thread to run (null when none can run
+    // now) without waking it yet.
+    DeviceThread* choose_next();
+    // Passes the baton on and waits for it to come back.
+    void hand_off_and_wait(Lock& lk, DeviceThread* self);
     void clock_thread_main();
     void remove_from_sleepers(DeviceThread* t);
 
