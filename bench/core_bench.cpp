@@ -3,6 +3,9 @@
 // WM_PAINT, and what must not grow with everything the device ever made.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdint>
+
 #include "device/core/Device.h"
 #include "support/Allocations.h"
 #include "platform/api/threads.h"
@@ -144,6 +147,7 @@ DWORD empty_thread(void*) { return 0; }
 // Starting a thread and waiting for its end once N windows have been made
 // and destroyed, beside ten live ones: a thread's end must not grow with the
 // windows that ever existed (the engine ends a thread for every re-scan).
+// Making the host thread is most of this time; see the next benchmark.
 void BM_ThreadStartEndAfterWindowsEverMade(benchmark::State& state) {
     BootedDevice device;
     for (int64_t i = 0; i < state.range(0); ++i) DestroyWindow(BootedDevice::window());
@@ -155,6 +159,38 @@ void BM_ThreadStartEndAfterWindowsEverMade(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ThreadStartEndAfterWindowsEverMade)->Arg(10)->Arg(1000)->Arg(10000)->UseRealTime();
+
+std::chrono::steady_clock::time_point g_thread_returns;
+
+// Makes as many windows as its parameter says and ends with them open.
+DWORD windows_thread(void* count) {
+    for (auto i = reinterpret_cast<std::intptr_t>(count); i > 0; --i) BootedDevice::window();
+    g_thread_returns = std::chrono::steady_clock::now();
+    return 0;
+}
+
+// The end of a thread alone, from its return until the thread waiting for
+// it runs again, once N windows have been made and destroyed: the thread
+// made no window, or ten that its end takes down (200 runs, so that the
+// benchmark's own windows add at most 2000 to N).
+void BM_ThreadEndAfterWindowsEverMade(benchmark::State& state) {
+    BootedDevice device;
+    for (int64_t i = 0; i < state.range(0); ++i) DestroyWindow(BootedDevice::window());
+    for (int i = 0; i < 10; ++i) BootedDevice::window();
+    void* owned = reinterpret_cast<void*>(static_cast<std::intptr_t>(state.range(1)));
+    for (auto _ : state) {
+        HANDLE t = CreateThread(nullptr, 0, windows_thread, owned, 0, nullptr);
+        WaitForSingleObject(t, INFINITE);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - g_thread_returns).count());
+        CloseHandle(t);
+    }
+}
+BENCHMARK(BM_ThreadEndAfterWindowsEverMade)
+    ->ArgsProduct({{10, 1000, 10000}, {0, 10}})
+    ->ArgNames({"ever", "owned"})
+    ->Iterations(200)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // CallWindowProc once N programs have ended: each leaves its module's code
 // range behind (recorded here as the loader records it, at addresses no
