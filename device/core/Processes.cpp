@@ -9,6 +9,7 @@
 
 #include "device/core/Faults.h"
 #include "device/core/Programs.h"
+#include "device/core/Services.h"
 #include "device/core/WindowManager.h"
 #include "platform/api/modules.h"
 #include "platform/api/shell.h"
@@ -63,6 +64,7 @@ void end_process(Device& dev, Process* p, DWORD exit_code) {
     p->object->exit_code = p->terminated ? p->terminate_code : exit_code;
     for (DeviceThread* t : p->threads) dev.abort_thread(t);
     retire_process_modules(dev, p);
+    process_ended(dev, *p);
     dev.signal(p->object.get());
 }
 
