@@ -217,7 +217,9 @@ void BM_BurstOf1000LineSteps(benchmark::State& state) {
         s.burstDown = false;  // away from the finger: down the list
         s.burstSteps = kBurstLength;
         zemrick::StartBurst(zemrick::Axis::Vertical);
-        while (s.burstRunning != 0) ce::Sleep(1);
+        // One wait for the burst thread's end: nothing wakes this thread
+        // while the steps go on.
+        zemrick::WaitForBurstThreads(ce::INFINITE);
     }
     state.counters["per_step_us"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * kBurstLength, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

@@ -51,28 +51,32 @@ bool same(const char16_t* a, const char16_t* b) {
 
 AttachTable& table_at(unsigned index) { return g_engine.tables[index & 1]; }
 
-// Looks for a window in one table without trusting a table that a re-scan is
-// rewriting: the version is even and unchanged across the look.
+// Looks for a window in one table. The table's published slots never change
+// within a generation; a table that a re-scan starts to reuse while the
+// reader looks (its generation moves on) is read again, as the table now
+// being built. Acquire loads throughout: they keep the second look at the
+// generation after every read of the slots, and they see each slot whole
+// once its count is published.
 bool read_slot_in(const AttachTable& t, ce::HWND window, SlotView* out) {
-    unsigned version = t.version.load(std::memory_order_acquire);
-    if (version & 1) return false;
-    unsigned count = t.attachCount.load(std::memory_order_acquire);
-    if (count > kAttachSlots) count = kAttachSlots;
-    // Acquire loads keep the second look at the version after every read of
-    // the slots (they cost nothing more than plain loads where it matters).
-    SlotView found;
-    for (unsigned i = 0; i < count; ++i) {
-        const AttachSlot& slot = t.slots[i];
-        if (slot.attachedWindow.load(std::memory_order_acquire) != window) continue;
-        found.index = static_cast<int>(i);
-        found.window = window;
-        found.previous = slot.previousProc.load(std::memory_order_acquire);
-        found.traits = slot.traits.load(std::memory_order_acquire);
-        break;
+    for (;;) {
+        unsigned generation = t.generation.load(std::memory_order_acquire);
+        unsigned count = t.attachCount.load(std::memory_order_acquire);
+        if (count > kAttachSlots) count = kAttachSlots;
+        SlotView found;
+        for (unsigned i = 0; i < count; ++i) {
+            const AttachSlot& slot = t.slots[i];
+            if (slot.attachedWindow.load(std::memory_order_acquire) != window) continue;
+            found.index = static_cast<int>(i);
+            found.window = window;
+            found.previous = slot.previousProc.load(std::memory_order_acquire);
+            found.traits = slot.traits.load(std::memory_order_acquire);
+            break;
+        }
+        if (t.generation.load(std::memory_order_acquire) != generation) continue;
+        if (found.index < 0) return false;
+        *out = found;
+        return true;
     }
-    if (found.index < 0 || t.version.load(std::memory_order_acquire) != version) return false;
-    *out = found;
-    return true;
 }
 
 // Index of a window in a table the caller owns (the one a scan builds), or -1.
@@ -83,8 +87,13 @@ int slot_of(const AttachTable& t, ce::HWND window) {
     return -1;
 }
 
-void begin_rewrite(AttachTable& t) { t.version.fetch_add(1, std::memory_order_acq_rel); }
-void end_rewrite(AttachTable& t) { t.version.fetch_add(1, std::memory_order_release); }
+// Starts a new generation of a table, empty: readers still looking at the
+// old one see the generation move on. The stores that follow are release
+// stores, so whoever reads one of them also sees the new generation.
+void new_generation(AttachTable& t) {
+    t.generation.fetch_add(1, std::memory_order_relaxed);
+    t.attachCount.store(0, std::memory_order_release);
+}
 
 // Gives every window of a table that still exists the procedure it had
 // before, leaving the table as it is for messages still on their way.
@@ -100,14 +109,12 @@ void restore_procedures(const AttachTable& t, const AttachTable* keep) {
 }
 
 void clear_table(AttachTable& t) {
-    begin_rewrite(t);
+    new_generation(t);
     for (AttachSlot& slot : t.slots) {
-        slot.attachedWindow.store(nullptr, std::memory_order_relaxed);
-        slot.previousProc.store(nullptr, std::memory_order_relaxed);
-        slot.traits.store(0, std::memory_order_relaxed);
+        slot.attachedWindow.store(nullptr, std::memory_order_release);
+        slot.previousProc.store(nullptr, std::memory_order_release);
+        slot.traits.store(0, std::memory_order_release);
     }
-    t.attachCount.store(0, std::memory_order_relaxed);
-    end_rewrite(t);
 }
 
 // The thread that falls back to a window's own procedure, so that a chain
@@ -162,32 +169,48 @@ bool filter_passes_all(ScanState& scan, ce::HWND window) {
     return passAll;
 }
 
+// Appends a slot to the table being built and publishes it.
+void publish(AttachTable& t, unsigned n, ce::HWND window, ce::WNDPROC previous, unsigned traits) {
+    AttachSlot& slot = t.slots[n];
+    slot.attachedWindow.store(window, std::memory_order_release);
+    slot.previousProc.store(previous, std::memory_order_release);
+    slot.traits.store(traits, std::memory_order_release);
+    t.attachCount.store(n + 1, std::memory_order_release);
+}
+
 void record(ScanState& scan, ce::HWND window, ce::WNDPROC chosen, unsigned traits) {
     AttachTable& t = *scan.build;
     unsigned n = t.attachCount.load(std::memory_order_relaxed);
     if (slot_of(t, window) >= 0) return;  // recorded once a scan
     if (n >= kAttachSlots) return;        // a full table attaches nothing more
-    ce::WNDPROC previous;
     int held = slot_of(*scan.current, window);
     if (held >= 0) {
         // Still attached from the last scan: it keeps what it had, so no
         // message ever finds it between two procedures.
-        previous = scan.current->slots[held].previousProc.load(std::memory_order_relaxed);
-        traits = scan.current->slots[held].traits.load(std::memory_order_relaxed);
-    } else {
-        // A window that carries the procedure already, with no record of
-        // what it replaced, is left as it is.
-        if (reinterpret_cast<ce::WNDPROC>(ce::GetWindowLong(window, ce::GWL_WNDPROC)) == chosen) return;
-        if (filter_passes_all(scan, window)) traits |= kTraitPassAll;
-        previous = reinterpret_cast<ce::WNDPROC>(
-            ce::SetWindowLong(window, ce::GWL_WNDPROC, reinterpret_cast<ce::LONG_PTR>(chosen)));
-        if (previous == nullptr) return;  // the window went meanwhile: nothing was replaced
+        const AttachSlot& kept = scan.current->slots[held];
+        publish(t, n, window, kept.previousProc.load(std::memory_order_relaxed),
+                kept.traits.load(std::memory_order_relaxed));
+        return;
     }
-    AttachSlot& slot = t.slots[n];
-    slot.attachedWindow.store(window, std::memory_order_relaxed);
-    slot.previousProc.store(previous, std::memory_order_relaxed);
-    slot.traits.store(traits, std::memory_order_relaxed);
-    t.attachCount.store(n + 1, std::memory_order_relaxed);
+    // A window that carries the procedure already, with no record of what it
+    // replaced, is left as it is.
+    auto own = reinterpret_cast<ce::WNDPROC>(ce::GetWindowLong(window, ce::GWL_WNDPROC));
+    if (own == nullptr || own == chosen) return;
+    // Its slot is published before the procedure is replaced, so its first
+    // message already finds it.
+    if (filter_passes_all(scan, window)) traits |= kTraitPassAll;
+    publish(t, n, window, own, traits);
+    auto replaced = reinterpret_cast<ce::WNDPROC>(
+        ce::SetWindowLong(window, ce::GWL_WNDPROC, reinterpret_cast<ce::LONG_PTR>(chosen)));
+    if (replaced == nullptr) {
+        // Nothing was replaced (the window went meanwhile): the slot holds
+        // no window, and never a window without its previous procedure.
+        t.slots[n].attachedWindow.store(nullptr, std::memory_order_release);
+    } else if (replaced != own) {
+        // Its program changed the procedure between the look and the
+        // replacement: the one replaced is the one to pass messages to.
+        t.slots[n].previousProc.store(replaced, std::memory_order_release);
+    }
 }
 
 }  // namespace
@@ -232,14 +255,14 @@ void RescanWindows() {
     unsigned in_use = s.currentTable.load(std::memory_order_acquire);
     AttachTable& current = table_at(in_use);
     AttachTable& build = table_at(in_use + 1);
-    begin_rewrite(build);
-    build.attachCount.store(0, std::memory_order_relaxed);
+    new_generation(build);
     ScanState scan;
     scan.build = &build;
     scan.current = &current;
     AttachAllWindows(scan);
-    end_rewrite(build);
-    s.currentTable.store((in_use + 1) & 1, std::memory_order_release);
+    // The number only grows, so a reader can tell that a switch-over came
+    // while it looked, however many.
+    s.currentTable.store(in_use + 1, std::memory_order_release);
     // The replaced table keeps answering for the windows it let go while
     // their messages are still on the way.
     restore_procedures(current, &build);
@@ -259,9 +282,17 @@ int FindAttachSlot(ce::HWND window) {
     return read_slot_in(current, window, &view) ? view.index : -1;
 }
 
+// The table in use first, then the other one: the table a running re-scan
+// builds (a window it has just attached), or the one the last re-scan
+// replaced (a window it let go). A switch-over while the reader looked can
+// move a window into the table it searched first: it looks again.
 bool ReadAttachSlot(ce::HWND window, SlotView* out) {
-    unsigned in_use = g_engine.currentTable.load(std::memory_order_acquire);
-    return read_slot_in(table_at(in_use), window, out) || read_slot_in(table_at(in_use + 1), window, out);
+    for (;;) {
+        unsigned in_use = g_engine.currentTable.load(std::memory_order_acquire);
+        if (read_slot_in(table_at(in_use), window, out) || read_slot_in(table_at(in_use + 1), window, out))
+            return true;
+        if (g_engine.currentTable.load(std::memory_order_acquire) == in_use) return false;
+    }
 }
 
 bool EnterProcedure(bool scrollProc, ce::HWND hwnd, ce::UINT msg, ce::WPARAM wParam, ce::LPARAM lParam,

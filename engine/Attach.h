@@ -39,15 +39,17 @@ struct ScanState;
 void AttachWindow(ScanState& scan, ce::HWND window);
 // Attaches every visible top-level window with its descendants.
 void AttachAllWindows(ScanState& scan);
-// Gives every window of both tables that still exists its previous procedure
-// back and empties them; the stop uses it.
+// Gives every window of the table in use that still exists its previous
+// procedure back and empties both tables (the other one's windows got theirs
+// back when it was replaced); the stop uses it.
 void DetachAllWindows();
 // Builds a new table from the windows on the screen, switches over to it and
 // gives the windows it no longer holds their procedures back.
 void RescanWindows();
 // The lowest slot of the table in use that holds the window, or -1.
 int FindAttachSlot(ce::HWND window);
-// Finds the window's slot (in the table in use, else in the one it replaced).
+// Finds the window's slot: in the table in use, else in the one a running
+// re-scan builds or the last one replaced.
 bool ReadAttachSlot(ce::HWND window, SlotView* out);
 
 // The entry steps: reads the window's screen rectangle, finds its slot,

@@ -8,6 +8,7 @@
 #include "engine/Companion.h"
 #include "engine/EngineSettings.h"
 #include "engine/Rescan.h"
+#include "engine/ScrollBurst.h"
 #include "platform/api/gdi.h"
 #include "platform/api/modules.h"
 #include "platform/api/text.h"
@@ -25,6 +26,10 @@ namespace {
 // concludes that an engine is running and leaves.
 constexpr ce::DWORD kPredecessorWaitMs = 1000;
 constexpr ce::DWORD kPredecessorPollMs = 50;
+// The stop waits this long for burst threads to leave; only a program that
+// does not answer a line step for so long keeps one, and that thread sends
+// no further step once it is answered.
+constexpr ce::DWORD kBurstEndWaitMs = 1000;
 
 bool another_engine_stays() {
     for (ce::DWORD waited = 0; ce::FindWindow(kControlClass, nullptr) != nullptr; waited += kPredecessorPollMs) {
@@ -110,14 +115,15 @@ void ShutdownEngine() {
     EngineState& s = g_engine;
     ce::SetCursor(ce::LoadCursor(nullptr, ce::IDC_WAIT));
     EndRescans();
-    ce::CloseHandle(s.rescanDoneEvent);
-    s.rescanDoneEvent = nullptr;
     if (s.rescanThread != nullptr) {
         ce::CloseHandle(s.rescanThread);
         s.rescanThread = nullptr;
     }
     ce::SetCursor(nullptr);
     DetachAllWindows();
+    // A burst thread runs the engine's code in another program: it must be
+    // gone before the engine is.
+    EndBursts(kBurstEndWaitMs);
     s.active = false;
     if (s.logFile != nullptr) {
         ce::fclose(s.logFile);

@@ -46,10 +46,10 @@ void ResetEngineSettings(EngineState& s) {
             slot.traits = 0;
         }
         table.attachCount = 0;
-        table.version = 0;
+        table.generation = 0;
     }
     s.currentTable = 0;
-    for (bool& hold : s.holdSelect) hold = true;
+    for (std::atomic<bool>& hold : s.holdSelect) hold = true;
     s.hiddenCount = 0;
     s.barsOnly = false;
     s.scrollDisabled = false;

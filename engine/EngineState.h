@@ -27,11 +27,14 @@ struct AttachSlot {
 };
 
 // The attach table. A re-scan builds a new one beside the one in use and
-// then switches over, so a procedure never waits for a re-scan and never
-// meets a half-built table: readers check the version, which is odd while a
-// table is rewritten, before and after they look.
+// then switches over, so a procedure never waits for a re-scan. The table
+// being built only grows: a slot is written whole before attachCount
+// publishes it, and before the window gets the engine's procedure, so the
+// slot of every window that carries one can be read at every moment. Readers
+// check the generation, which a re-scan moves on when it starts to reuse a
+// table, before and after they look.
 struct AttachTable {
-    std::atomic<unsigned> version;
+    std::atomic<unsigned> generation;
     std::atomic<unsigned> attachCount;  // slots 0 to attachCount - 1 are in use, in attach order
     AttachSlot slots[kAttachSlots];
 };
@@ -42,7 +45,7 @@ struct EngineState {
     ce::HWND controlWindow;
     std::atomic<ce::HWND> companionWindow;  // 0: no companion known
     std::atomic<bool> active;
-    ce::HANDLE rescanDoneEvent;
+    ce::HANDLE rescanDoneEvent;  // open until the engine's process ends, like rescanRequestEvent
     std::atomic<bool> rescanDone;
     ce::HANDLE rescanThread;
     std::atomic<bool> rescanCancel;  // asks a running re-scan to finish early (a stop that waited too long)
@@ -62,17 +65,18 @@ struct EngineState {
     std::atomic<bool> taskSwitchDisabled;
     std::atomic<bool> scrollDisabled;
 
-    // Attach table: the one in use and the one the last re-scan replaced,
-    // which still answers for windows it let go while their messages were on
-    // the way.
+    // Attach table: the one in use and the other one, which a running
+    // re-scan is building, or else the one the last re-scan replaced, still
+    // answering for windows it let go while their messages were on the way.
     AttachTable tables[2];
-    std::atomic<unsigned> currentTable;
+    std::atomic<unsigned> currentTable;  // counts the switch-overs; the table in use is tables[currentTable & 1]
     // Tap-and-hold selection per slot number: the flag belongs to the slot,
-    // not the window, so a re-scan leaves it where it is.
-    bool holdSelect[kAttachSlots];
+    // not the window, so a re-scan leaves it where it is. Command 10502
+    // toggles it on one program's thread while ScrollProc reads it on another.
+    std::atomic<bool> holdSelect[kAttachSlots];
     // Re-scans: the engine's re-scan thread serves them one at a time; a
     // request while one runs makes it go round once more.
-    ce::HANDLE rescanRequestEvent;  // auto-reset: a re-scan is asked for
+    ce::HANDLE rescanRequestEvent;  // auto-reset: a re-scan is asked for (open until the process ends)
     std::atomic<bool> rescanPending;
     std::atomic<bool> rescanQuit;  // the stop: the re-scan thread ends
 
@@ -103,6 +107,10 @@ struct EngineState {
     std::atomic<bool> burstRight;
     std::atomic<unsigned> burstRunning;
     std::atomic<unsigned> lastBurst;  // the number the latest burst got
+    // The thread of the latest burst (null: none to wait for). Each burst
+    // thread ends only after the one started before it, so the stop waits
+    // for them all by waiting for this one.
+    std::atomic<ce::HANDLE> burstThread;
 };
 
 extern EngineState g_engine;

@@ -67,7 +67,10 @@ ce::LRESULT on_button_down(const Entry& entry, ce::HWND hwnd, ce::UINT msg, ce::
     unsigned traits = entry.slot.traits;
     if (!s.taskSwitchDisabled) {
         if (s.barsOnly && !(traits & kTraitBar)) return PassOn(entry, hwnd, msg, wParam, lParam);
-        if (traits & kTraitMenuBar) ++s.barTapCount;
+        // A press on a bar starts a new pair: a press whose release went
+        // elsewhere (a stroke that left the bar, or one the companion took)
+        // must not spoil the next tap.
+        if (traits & kTraitMenuBar) s.barTapCount = 1;
         ce::POINT p = ScreenPoint(entry, lParam);
         s.strokeStartX = p.x;
         s.strokeStartY = p.y;
@@ -103,6 +106,15 @@ ce::LRESULT on_bar_tap(const Entry& entry, ce::HWND hwnd, ce::UINT msg, ce::WPAR
     return 0;
 }
 
+// Consumes a stroke's release. A window that took the capture at the press
+// (a button) waits for this release to let it go; without it the capture
+// would swallow the program's next tap, so it is given up here, on the
+// window's own thread.
+ce::LRESULT consume_stroke_release(ce::HWND hwnd) {
+    if (ce::GetCapture() == hwnd) ce::ReleaseCapture();
+    return 0;
+}
+
 ce::LRESULT on_button_up(const Entry& entry, ce::HWND hwnd, ce::UINT msg, ce::WPARAM wParam, ce::LPARAM lParam) {
     EngineState& s = g_engine;
     unsigned traits = entry.slot.traits;
@@ -114,8 +126,10 @@ ce::LRESULT on_button_up(const Entry& entry, ce::HWND hwnd, ce::UINT msg, ce::WP
         if (traits & kTraitMenuBar) return on_bar_tap(entry, hwnd, msg, wParam, lParam);
         return PassOn(entry, hwnd, msg, wParam, lParam);
     }
-    if ((traits & kTraitTaskBar) && InRightSquare(entry.rect, s.strokeDownClientX) && companion_claims(u"Gesture", 1))
-        return 0;
+    if ((traits & kTraitTaskBar) && InRightSquare(entry.rect, s.strokeDownClientX) && companion_claims(u"Gesture", 1)) {
+        s.barTapCount = 0;
+        return consume_stroke_release(hwnd);
+    }
     if (s.taskSwitchDisabled) return PassOn(entry, hwnd, msg, wParam, lParam);
     const char16_t* program = s.gestureProgram[DirectionOf(stroke)];
     if (program[0] != 0)
@@ -123,7 +137,7 @@ ce::LRESULT on_button_up(const Entry& entry, ce::HWND hwnd, ce::UINT msg, ce::WP
     else
         SwitchTask(FallbackMode(stroke, s.rightHanded));
     s.barTapCount = 0;
-    return 0;
+    return consume_stroke_release(hwnd);
 }
 
 // The focused list view among a window's direct children, or null.
@@ -181,7 +195,12 @@ ce::LRESULT on_command(const Entry& entry, ce::HWND hwnd, ce::UINT msg, ce::WPAR
             if (s.taskSwitchDisabled) break;
             if (ce::HWND list = focused_list_child(hwnd)) {
                 int slot = FindAttachSlot(list);
-                if (slot >= 0) s.holdSelect[slot] = !s.holdSelect[slot];
+                if (slot >= 0) {
+                    // ScrollProc reads the flag on the list's thread meanwhile.
+                    bool was = s.holdSelect[slot].load();
+                    while (!s.holdSelect[slot].compare_exchange_weak(was, !was)) {
+                    }
+                }
             }
             break;
         default:

@@ -63,8 +63,10 @@ void EndRescans() {
     s.rescanQuit = true;
     ce::SetEvent(s.rescanRequestEvent);
     if (s.rescanThread != nullptr) ce::WaitForSingleObject(s.rescanThread, ce::INFINITE);
-    ce::CloseHandle(s.rescanRequestEvent);
-    s.rescanRequestEvent = nullptr;
+    // The two events stay open until the engine's process ends: another
+    // program's thread may still be inside RequestRescan, past its look at
+    // rescanQuit, and must not meet a closed handle (or, on the platform, a
+    // handle already given to another object).
 }
 
 }  // namespace zemrick

@@ -18,7 +18,7 @@ ce::DWORD RescanThread(void* unused);
 void RequestRescan();
 // For the stop: lets a running re-scan finish (asking it to finish early
 // after a second), keeps any further one from starting and waits for the
-// re-scan thread to end.
+// re-scan thread to end. The re-scan events stay open.
 void EndRescans();
 
 }  // namespace zemrick

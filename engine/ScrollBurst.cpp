@@ -1,7 +1,7 @@
 #include "engine/ScrollBurst.h"
 
-#include <cstdint>
 #include <cstdlib>
+#include <memory>
 
 #include "engine/EngineState.h"
 #include "platform/api/controls.h"
@@ -25,8 +25,22 @@ constexpr Direction kBurstDirections[] = {
     {ce::WM_HSCROLL, ce::SB_HORZ, ce::SB_LINELEFT, ce::SB_LINERIGHT},  // Axis::Horizontal
 };
 
-void* pack(Axis axis, unsigned number) {
-    return reinterpret_cast<void*>((static_cast<std::uintptr_t>(number) << 1) | (axis == Axis::Horizontal ? 1 : 0));
+// What a burst thread is given. StartBurst learns the thread started before
+// it only once the new thread exists, so the new one reads `predecessor`
+// after `known` is set.
+struct BurstStart {
+    Axis axis;
+    unsigned number;
+    ce::HANDLE known;        // manual-reset: `predecessor` is filled in
+    ce::HANDLE predecessor;  // the burst thread started before this one, or null
+};
+
+// Gives up a burst that never ran: its state goes, unless a newer burst holds it.
+void abandon(BurstStart* start) {
+    unsigned mine = start->number;
+    g_engine.burstRunning.compare_exchange_strong(mine, 0);
+    if (start->known != nullptr) ce::CloseHandle(start->known);
+    delete start;
 }
 
 }  // namespace
@@ -44,22 +58,25 @@ void StartBurst(Axis axis) {
     // The burst counts as running from here: a touch-down that comes before
     // its thread runs still stops it.
     s.burstRunning = number;
-    ce::HANDLE thread = ce::CreateThread(nullptr, 0, ScrollBurstThread, pack(axis, number), 0, nullptr);
+    auto* start = new BurstStart{axis, number, ce::CreateEvent(nullptr, ce::TRUE, ce::FALSE, nullptr), nullptr};
+    ce::HANDLE thread =
+        start->known != nullptr ? ce::CreateThread(nullptr, 0, ScrollBurstThread, start, 0, nullptr) : nullptr;
     if (thread == nullptr) {
-        unsigned mine = number;
-        s.burstRunning.compare_exchange_strong(mine, 0);
+        abandon(start);
         return;
     }
-    ce::CloseHandle(thread);
+    start->predecessor = s.burstThread.exchange(thread);
+    ce::SetEvent(start->known);
 }
 
 ce::DWORD ScrollBurstThread(void* param) {
     EngineState& s = g_engine;
-    auto packed = reinterpret_cast<std::uintptr_t>(param);
-    const Direction& d = kBurstDirections[packed & 1];
-    auto mine = static_cast<unsigned>(packed >> 1);
+    // Freed here, also when the device ends the thread with its program.
+    std::unique_ptr<BurstStart> start(static_cast<BurstStart*>(param));
+    const Direction& d = kBurstDirections[start->axis == Axis::Horizontal ? 1 : 0];
+    unsigned mine = start->number;
     ce::HWND target = s.burstTarget;
-    bool towards = (packed & 1) ? s.burstRight.load() : s.burstDown.load();
+    bool towards = start->axis == Axis::Horizontal ? s.burstRight.load() : s.burstDown.load();
     int minimum = 0, maximum = 0;
     if (GetScrollRange(target, d.bar, &minimum, &maximum) && maximum != 0 && s.burstSteps != 0) {
         // No pause between steps: the burst goes as fast as the target
@@ -72,7 +89,31 @@ ce::DWORD ScrollBurstThread(void* param) {
         }
     }
     if (s.burstRunning.compare_exchange_strong(mine, 0)) s.burstSteps = 0;
+    // This thread leaves only after the one started before it (which a newer
+    // burst has stopped, so it is at most finishing a step): whoever waits
+    // for the latest burst thread waits for them all.
+    ce::WaitForSingleObject(start->known, ce::INFINITE);
+    ce::CloseHandle(start->known);
+    if (start->predecessor != nullptr) {
+        ce::WaitForSingleObject(start->predecessor, ce::INFINITE);
+        ce::CloseHandle(start->predecessor);
+    }
     return 0;
+}
+
+bool WaitForBurstThreads(ce::DWORD timeoutMs) {
+    ce::HANDLE latest = g_engine.burstThread.exchange(nullptr);
+    if (latest == nullptr) return true;
+    bool ended = ce::WaitForSingleObject(latest, timeoutMs) == ce::WAIT_OBJECT_0;
+    ce::CloseHandle(latest);
+    return ended;
+}
+
+bool EndBursts(ce::DWORD timeoutMs) {
+    EngineState& s = g_engine;
+    s.burstRunning = 0;
+    s.burstSteps = 0;
+    return WaitForBurstThreads(timeoutMs);
 }
 
 bool GetScrollRange(ce::HWND window, int bar, int* minimum, int* maximum) {

@@ -128,7 +128,10 @@ ce::LRESULT on_move(const Entry& entry, ce::HWND hwnd, ce::UINT msg, ce::WPARAM 
     ce::POINT p = ScreenPoint(entry, lParam);
     ce::DWORD now = ce::GetTickCount();
     if (now - s.lastEventTick > kPauseLimitMs) {
-        // After a rest the finger starts afresh here, and the touch is no tap.
+        // After a rest the finger starts afresh here, and the touch is no
+        // tap. This event counts as the last one, so the next movement
+        // scrolls again from the new anchor.
+        s.lastEventTick = now;
         s.anchorX = p.x;
         s.anchorY = p.y;
         s.tapCandidate = false;

@@ -45,6 +45,12 @@ CellLayout LayoutFor(int clientWidth, int n, int s) {
     return l;
 }
 
+int ClampFirstVisible(int n, int v, int first) {
+    int last = n - v > 0 ? n - v : 0;
+    if (first > last) return last;
+    return first < 0 ? 0 : first;
+}
+
 SlidePlan PlanSlide(int n, int v, int first, int s, int direction) {
     SlidePlan p;
     p.step = direction == kSlideForward ? 3 : -3;

@@ -27,6 +27,11 @@ struct CellLayout {
 // Cells of 32s with 4s between them, centred in a client width; n > 0.
 CellLayout LayoutFor(int clientWidth, int n, int s);
 
+// The first visible index held in range for v cells among n entries: never
+// below 0 nor past n - v, so that no cell is left empty while entries are
+// hidden.
+int ClampFirstVisible(int n, int v, int first);
+
 enum SlideDirection { kSlideForward = 0, kSlideBackward = 1 };
 
 struct SlidePlan {

@@ -51,8 +51,9 @@ bool CSwitcherDlg::OnInitDialog() {
     icon_ = ce::LoadIcon(app->Instance(), ce::MAKEINTRESOURCE(kIconSwitcher));
     SendMessage(ce::WM_SETICON, ce::ICON_BIG, reinterpret_cast<ce::LPARAM>(icon_));
     SendMessage(ce::WM_SETICON, ce::ICON_SMALL, reinterpret_cast<ce::LPARAM>(icon_));
-    // The platform gives this style bit and the shell request that follows it
-    // their meaning; the device keeps the bit and shows no difference.
+    // The style bit's effect belongs to the platform: the device keeps the
+    // bit and shows no difference. The shell request for this window that
+    // goes with it on the platform has no counterpart here and is not made.
     ModifyStyle(0, kStyleBit, ce::SWP_NOSIZE);
     HideMenuBarAndBars();
     app->SetScale(SwitcherScale(ce::GetSystemMetrics(ce::SM_CYSCREEN)));
@@ -85,6 +86,9 @@ void CSwitcherDlg::LayoutCells() {
     arrows_ = l.arrows;
     visible_ = l.visible;
     first_x_ = l.firstX;
+    // A wider strip (after a rotation) shows more cells: the row moves back
+    // so that no cell stays empty while entries lie out of view.
+    first_visible_ = ClampFirstVisible(count_, visible_, first_visible_);
 }
 
 void CSwitcherDlg::RebuildList() {
@@ -191,6 +195,12 @@ void CSwitcherDlg::PaintStrip(ce::HDC dc, const ce::RECT& c) {
 }
 
 void CSwitcherDlg::RefreshForRotation() {
+    // A slide planned for the old width ends at once where it was going; the
+    // new layout then takes the row from there.
+    if (slide_state_ != SlideIdle) {
+        KillTimer(kSlideTimer);
+        FinishSlide();
+    }
     ComputeStripRect();
     MoveWindow(strip_rect_, true);
     LayoutCells();
@@ -272,7 +282,8 @@ ce::LRESULT CSwitcherDlg::OnStylusUp(int x, int y) {
         }
     } else if (y >= 6 * k && y <= 40 * k) {
         int cell = (x - first_x_) / (36 * k);
-        if (cell >= 0 && cell < visible_) {
+        // Only a cell that shows an entry takes a tap.
+        if (cell >= 0 && cell < visible_ && first_visible_ + cell < count_) {
             selected_ = first_visible_ + cell;
             Invalidate();
             SetTimer(kActivateTimer, kActivateDelayMs);

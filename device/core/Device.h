@@ -136,6 +136,9 @@ struct DeviceThread {
     std::uint32_t tick_polls = 0;
     std::uint64_t queue_checked_ms = 0;
 
+    // Window calls made so far, for Config::preempt_every.
+    std::uint32_t window_calls = 0;
+
     // Window procedures running on this thread's stack, one inside the other
     // (see ProcNesting); only the thread itself touches it.
     int proc_nesting = 0;
@@ -253,6 +256,13 @@ struct Config {
     // repainting a list took milliseconds on a real device), so a burst of
     // steps is visible motion that a touch can interrupt.
     DWORD line_step_ms = 4;
+    // Preemption for tests of code that other threads race: with N > 0 a
+    // device thread hands the device to the next runnable thread at every Nth
+    // window call it makes (GetWindowLong, SetWindowLong, GetWindow,
+    // EnumWindows, IsWindow, IsWindowVisible, GetClassName, GetWindowRect,
+    // FindWindow), as a real scheduler may at any moment. Runs stay
+    // deterministic; 0 (the default) hands over only when a thread blocks.
+    unsigned preempt_every = 0;
     std::function<void(const std::string&)> log_sink;  // receives each device log line
 };
 
@@ -279,6 +289,11 @@ public:
                bool abortable = true);
     void wake(DeviceThread* t);  // makes a blocked thread runnable
     void yield(Lock& lk, DeviceThread* self);
+    // Entry of a window call: with Config::preempt_every set, every Nth call
+    // of a thread first lets the next runnable thread run. Never throws (the
+    // call may come from a destructor) and never moves the clock; self may
+    // be null (a host thread outside the device), which never hands over.
+    void preempt(Lock& lk, DeviceThread* self);
     // A thread that polls (Sleep(0), an empty PeekMessage) lets every other
     // runnable thread run; when none can, a millisecond of device time passes
     // (in kind's wait), as it would while a thread polls on the platform.
@@ -350,6 +365,7 @@ public:
 
 private:
     void run_next();
+    void hand_over(Lock& lk, DeviceThread* self);
     // Gives the baton to the next thread to run (null when none can run
     // now) without waking it yet.
     DeviceThread* choose_next();

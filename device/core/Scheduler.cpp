@@ -61,16 +61,30 @@ void Device::wake(DeviceThread* t) {
     run_queue_.push_back(t);
 }
 
-void Device::yield(Lock& lk, DeviceThread* self) {
-    check_abort(self);
-    if (run_queue_.empty()) return;
+// Puts a running thread at the back of the run queue and waits for the baton.
+void Device::hand_over(Lock& lk, DeviceThread* self) {
     self->tick_polls = 0;
     self->in_run_queue = true;
     run_queue_.push_back(self);
     self->has_baton = false;
     current_ = nullptr;
     hand_off_and_wait(lk, self);
+}
+
+void Device::yield(Lock& lk, DeviceThread* self) {
     check_abort(self);
+    if (run_queue_.empty()) return;
+    hand_over(lk, self);
+    check_abort(self);
+}
+
+// A thread being ended is left to reach its next blocking call, which ends
+// it; one that does not hold the device (a host thread in real-time mode)
+// has nothing to hand over.
+void Device::preempt(Lock& lk, DeviceThread* self) {
+    if (config.preempt_every == 0 || self == nullptr || !self->has_baton || self->aborting) return;
+    if (++self->window_calls % config.preempt_every != 0 || run_queue_.empty()) return;
+    hand_over(lk, self);
 }
 
 void Device::pause_polling(Lock& lk, DeviceThread* self, Wait kind) {

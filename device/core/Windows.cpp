@@ -118,6 +118,7 @@ int GetClassName(HWND hwnd, LPWSTR buffer, int maxCount) {
     Device& dev = Device::get();
     DeviceThread* self = require_self();
     Lock lk(dev.mu);
+    dev.preempt(lk, self);
     Window* w = dev.window_or_error(hwnd, self);
     if (w == nullptr || buffer == nullptr || maxCount <= 0) return 0;
     int n = std::min(static_cast<int>(w->cls->name.size()), maxCount - 1);
@@ -263,12 +264,14 @@ BOOL DestroyWindow(HWND hwnd) {
 BOOL IsWindow(HWND hwnd) {
     Device& dev = Device::get();
     Lock lk(dev.mu);
+    dev.preempt(lk, self_thread());
     return dev.window(hwnd) != nullptr;
 }
 
 BOOL IsWindowVisible(HWND hwnd) {
     Device& dev = Device::get();
     Lock lk(dev.mu);
+    dev.preempt(lk, self_thread());
     Window* w = dev.window(hwnd);
     return w != nullptr && visible_chain(w);
 }
@@ -424,6 +427,7 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect) {
     Device& dev = Device::get();
     DeviceThread* self = require_self();
     Lock lk(dev.mu);
+    dev.preempt(lk, self);
     Window* w = dev.window_or_error(hwnd, self);
     if (w == nullptr || rect == nullptr) return FALSE;
     *rect = screen_rect(w);
@@ -562,6 +566,7 @@ HWND GetWindow(HWND hwnd, UINT relation) {
     Device& dev = Device::get();
     DeviceThread* self = require_self();
     Lock lk(dev.mu);
+    dev.preempt(lk, self);
     Window* w = dev.window_or_error(hwnd, self);
     if (w == nullptr) return nullptr;
     const std::vector<Window*>& list = siblings_of(dev, w);
@@ -589,6 +594,7 @@ HWND FindWindow(LPCWSTR className, LPCWSTR title) {
     Device& dev = Device::get();
     DeviceThread* self = require_self();
     Lock lk(dev.mu);
+    dev.preempt(lk, self);
     for (Window* w : dev.toplevels) {
         if (className != nullptr && !equal_ignore_case(w->cls->name, className)) continue;
         if (title != nullptr && !equal_ignore_case(w->title, title)) continue;
@@ -603,6 +609,7 @@ BOOL EnumWindows(WNDENUMPROC proc, LPARAM param) {
     std::vector<HWND> snapshot;
     {
         Lock lk(dev.mu);
+        dev.preempt(lk, self_thread());
         for (Window* w : dev.toplevels) snapshot.push_back(w->handle);
     }
     for (HWND h : snapshot)
@@ -695,6 +702,7 @@ LONG_PTR GetWindowLong(HWND hwnd, int index) {
     Device& dev = Device::get();
     DeviceThread* self = require_self();
     Lock lk(dev.mu);
+    dev.preempt(lk, self);
     Window* w = dev.window_or_error(hwnd, self);
     if (w == nullptr) return 0;
     switch (index) {
@@ -715,6 +723,7 @@ LONG_PTR SetWindowLong(HWND hwnd, int index, LONG_PTR value) {
     Device& dev = Device::get();
     DeviceThread* self = require_self();
     Lock lk(dev.mu);
+    dev.preempt(lk, self);
     Window* w = dev.window_or_error(hwnd, self);
     if (w == nullptr) return 0;
     LONG_PTR old;

@@ -407,8 +407,15 @@ private:
         const std::string* title = titled ? &cmd.words[3].text : nullptr;
         const std::string module = cmd.words[n - 1].text + (unloaded ? " (unloaded)" : "");
         ce::HWND hwnd = find_named(cmd.words[2].text, title);
+        // Failing that, a top-level window of any program, visible or not
+        // (a hidden window must keep its own procedure).
         if (hwnd == nullptr) {
-            fail(cmd, module, "no window " + cmd.words[2].text + " in the foreground program");
+            std::u16string cls = ce::AnsiToWide(cmd.words[2].text);
+            std::u16string text = title != nullptr ? ce::AnsiToWide(*title) : u"";
+            hwnd = ce::FindWindow(cls.c_str(), title != nullptr ? text.c_str() : nullptr);
+        }
+        if (hwnd == nullptr) {
+            fail(cmd, module, "no window " + cmd.words[2].text + " in the foreground program nor at the top level");
             return;
         }
         std::string found = device::module_of_proc(reinterpret_cast<ce::WNDPROC>(ce::GetWindowLong(hwnd, ce::GWL_WNDPROC)));

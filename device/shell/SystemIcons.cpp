@@ -1,5 +1,6 @@
 #include "device/shell/SystemIcons.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -85,24 +86,64 @@ HICON icon_from_argb(int w, int h, const DWORD* argb) {
 
 namespace {
 
+// The system icon sizes: 32 and 16 design pixels.
+int system_icon_size(bool small) { return (small ? 16 : 32) * screen_scale(); }
+
 HICON stock_icon(StockIcon kind, bool small) {
-    int size = (small ? 16 : 32) * screen_scale();
+    int size = system_icon_size(small);
     std::vector<DWORD> px = stock_picture(kind, size);
     return icon_from_argb(size, size, px.data());
 }
 
-// A program's own icon from its resources: the device's own programs keep
-// them with the device, a module exports them.
+// A stored picture at size x size: each pixel takes the stored pixel under
+// its centre, so a picture twice as large repeats every pixel twice.
+std::vector<DWORD> resampled(const ICON_TEMPLATE& t, int size) {
+    std::vector<DWORD> out(static_cast<std::size_t>(size) * static_cast<std::size_t>(size));
+    for (int y = 0; y < size; ++y) {
+        int sy = (2 * y + 1) * t.height / (2 * size);
+        for (int x = 0; x < size; ++x) {
+            int sx = (2 * x + 1) * t.width / (2 * size);
+            out[static_cast<std::size_t>(y * size + x)] = t.argb[sy * t.width + sx];
+        }
+    }
+    return out;
+}
+
+// Whether stored icon a is a better source than b for the size: one that
+// covers the size beats one that does not; of two that cover it the smaller
+// wins (the size itself best), of two that do not the larger.
+bool better_source(const ICON_TEMPLATE& a, const ICON_TEMPLATE& b, int size) {
+    bool a_covers = a.width >= size && a.height >= size;
+    bool b_covers = b.width >= size && b.height >= size;
+    if (a_covers != b_covers) return a_covers;
+    return a_covers ? a.width < b.width : a.width > b.width;
+}
+
+// A program's own icon at the system size, from its resources (the large
+// one, id 1, and the small one, id 2): the device's own programs keep them
+// with the device, a module exports them.
 HICON program_icon(const std::u16string& program, bool small) {
-    UINT id = small ? 2 : 1;
-    if (auto* t = static_cast<const ICON_TEMPLATE*>(find_builtin_resource(program, RT_ICON, id)))
-        return icon_from_argb(t->width, t->height, t->argb);
-    HMODULE module = LoadLibrary(program.c_str());
-    if (module == nullptr) return nullptr;
+    int size = system_icon_size(small);
+    const ICON_TEMPLATE* stored[2] = {};
+    for (UINT id : {1u, 2u})
+        stored[id - 1] = static_cast<const ICON_TEMPLATE*>(find_builtin_resource(program, RT_ICON, id));
+    HMODULE module = nullptr;
+    if (stored[0] == nullptr && stored[1] == nullptr) {
+        module = LoadLibrary(program.c_str());
+        if (module == nullptr) return nullptr;
+        for (UINT id : {1u, 2u})
+            stored[id - 1] = static_cast<const ICON_TEMPLATE*>(LoadResourceData(module, RT_ICON, id, nullptr));
+    }
+    const ICON_TEMPLATE* best = nullptr;
+    for (const ICON_TEMPLATE* t : stored)
+        if (t != nullptr && t->width > 0 && t->height > 0 && (best == nullptr || better_source(*t, *best, size)))
+            best = t;
     HICON icon = nullptr;
-    if (auto* t = static_cast<const ICON_TEMPLATE*>(LoadResourceData(module, RT_ICON, id, nullptr)))
-        icon = icon_from_argb(t->width, t->height, t->argb);
-    FreeLibrary(module);
+    if (best != nullptr) {
+        std::vector<DWORD> px = resampled(*best, size);
+        icon = icon_from_argb(size, size, px.data());
+    }
+    if (module != nullptr) FreeLibrary(module);
     return icon;
 }
 
@@ -122,9 +163,8 @@ std::u16string program_of(const std::u16string& path) {
 
 void ensure_lists() {
     if (g_icons.small != nullptr) return;
-    int s = screen_scale();
-    g_icons.small = ImageList_Create(16 * s, 16 * s, ILC_COLOR32, 8, 8);
-    g_icons.large = ImageList_Create(32 * s, 32 * s, ILC_COLOR32, 8, 8);
+    g_icons.small = ImageList_Create(system_icon_size(true), system_icon_size(true), ILC_COLOR32, 8, 8);
+    g_icons.large = ImageList_Create(system_icon_size(false), system_icon_size(false), ILC_COLOR32, 8, 8);
     for (StockIcon kind : {kDocument, kFolder, kProgram}) {
         HICON small = stock_icon(kind, true), large = stock_icon(kind, false);
         ImageList_AddIcon(g_icons.small, small);

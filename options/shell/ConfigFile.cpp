@@ -66,6 +66,11 @@ void CConfigFile::ReadLine(const char* bytes) {
     std::u16string_view key = TrimWhiteSpace(whole.substr(0, tab));
     std::u16string_view value = TrimWhiteSpace(whole.substr(tab + 1));
     if (!IsKey(key)) return;
+    // A line just over the limit arrives as its first 255 bytes, which leaves
+    // no room for the CR LF it is written back with: its value loses the
+    // last bytes (two at most) so that the entry is kept and fits one line.
+    const std::size_t room = kMaxLineBytes - key.size() - 3;
+    if (value.size() > room) value = TrimWhiteSpace(value.substr(0, room));
     entries_.push_back(ConfigEntry{std::u16string(key), std::u16string(value)});
 }
 
@@ -98,8 +103,9 @@ void CConfigFile::LoadText(std::string_view bytes) {
 std::string CConfigFile::SaveText() const {
     std::string text;
     for (const ConfigEntry& e : entries_) {
-        // Entries only get in through Load and the setters, which keep every
-        // line writable; one that is not would break the file for the engine.
+        // Entries only get in through the reader, which cuts a value to fit
+        // its line, and the setters, which refuse one that does not fit; a
+        // line the engine could not read whole is never written.
         if (!IsWritableEntry(e.key, e.value)) continue;
         text += LineBytes(e.key, e.value);
     }

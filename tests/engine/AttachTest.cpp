@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "device/core/Device.h"
@@ -37,9 +39,10 @@ WNDPROC proc_of(HWND hwnd) { return reinterpret_cast<WNDPROC>(GetWindowLong(hwnd
 
 class AttachTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { boot(device::Config{}); }
+    static void boot(const device::Config& config) {
         heard().clear();
-        device::Device::boot(device::Config{});
+        device::Device::boot(config);
         WNDCLASS wc;
         wc.lpfnWndProc = own_proc;
         wc.lpszClassName = u"Plain";
@@ -133,6 +136,90 @@ TEST_F(AttachTest, HoldSelectionStaysWithTheSlotNumberWhileWindowsMove) {
     EXPECT_EQ(FindAttachSlot(second), slot);
     EXPECT_FALSE(g_engine.holdSelect[slot]);
     EXPECT_TRUE(g_engine.holdSelect[moved]);
+}
+
+TEST(ClassTraitsTest, TheScrollableClassesIgnoreLetterCaseAndOnlyExactHtmlViewsScrollSideways) {
+    struct Case {
+        const char* name;
+        bool scrollable;
+        bool list_view;
+        bool sideways;
+    };
+    const Case cases[] = {
+        {"SysListView32", true, true, false},
+        {"syslistview32", true, true, false},
+        {"wce_SysListView32", true, false, false},
+        {"WCE_SYSLISTVIEW32", true, false, false},
+        {"SysTreeView32", true, false, false},
+        {"SYSTREEVIEW32", true, false, false},
+        {"wce_SysTreeView32", true, false, false},
+        {"Wce_sysTreeView32", true, false, false},
+        {"RICHEDIT50W", true, false, false},
+        {"RichEdit50w", true, false, false},
+        {"richink", true, false, false},
+        {"RICHINK", true, false, false},
+        {"PIEHTML", true, false, true},
+        {"PieHtml", true, false, false},  // scrolls, but not sideways: that takes the exact spelling
+        {"Webview", true, false, true},
+        {"WEBVIEW", true, false, false},
+        {"SysListView", false, false, false},
+        {"SysListView32 ", false, false, false},
+        {"RICHEDIT", false, false, false},
+        {"Button", false, false, false},
+        {"", false, false, false},
+    };
+    for (const Case& c : cases) {
+        std::u16string name(c.name, c.name + std::strlen(c.name));
+        unsigned traits = ClassTraits(name.c_str());
+        EXPECT_EQ((traits & kTraitScrollable) != 0, c.scrollable) << '"' << c.name << '"';
+        EXPECT_EQ((traits & kTraitListView) != 0, c.list_view) << '"' << c.name << '"';
+        EXPECT_EQ((traits & kTraitHtmlView) != 0, c.sideways) << '"' << c.name << '"';
+    }
+}
+
+WNDPROC engine_below = nullptr;
+int subclass_calls = 0;
+LRESULT subclass_on_top(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    ++subclass_calls;
+    return CallWindowProc(engine_below, hwnd, msg, wParam, lParam);
+}
+
+// A program that puts its own procedure on top of the engine's on an attached
+// window keeps its chain through a re-scan: the window stays in the table with
+// the procedure it had before the engine, a message goes once through each
+// procedure (no loop between the two).
+TEST_F(AttachTest, AProgramsProcedureOnTopOfTheEnginesKeepsItsChainThroughAReScan) {
+    HWND w = make(u"Plain", WS_VISIBLE);
+    const WNDPROC own = proc_of(w);
+    start_engine();
+    ASSERT_EQ(proc_of(w), GestureProc);
+    engine_below = reinterpret_cast<WNDPROC>(SetWindowLong(w, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(subclass_on_top)));
+    ASSERT_EQ(engine_below, GestureProc);
+    RequestRescan();
+    wait_for_rescan();
+    EXPECT_EQ(proc_of(w), subclass_on_top);
+    SlotView view;
+    ASSERT_TRUE(ReadAttachSlot(w, &view));
+    EXPECT_EQ(view.previous, own);
+    subclass_calls = 0;
+    SendMessage(w, WM_USER + 5, 0, 0);
+    EXPECT_EQ(subclass_calls, 1);
+}
+
+// The stop leaves the re-scan events open: a program's thread may still be
+// inside RequestRescan, past its look at the stop, and go on to wait on them
+// and set them.
+TEST_F(AttachTest, TheStopLeavesTheReScanEventsOpen) {
+    start_engine();
+    HANDLE done = g_engine.rescanDoneEvent;
+    HANDLE request = g_engine.rescanRequestEvent;
+    ShutdownEngine();
+    EXPECT_EQ(WaitForSingleObject(done, 0), WAIT_OBJECT_0);
+    EXPECT_TRUE(ResetEvent(done));
+    EXPECT_TRUE(SetEvent(request));
+    RequestRescan();  // after the stop: nothing happens
+    settle();
+    EXPECT_TRUE(table().empty());
 }
 
 TEST_F(AttachTest, TheProgramFilterLeavesMatchingProgramsAlone) {
@@ -230,9 +317,23 @@ DWORD program_thread(void* param) {
     return 0;
 }
 
-TEST_F(AttachTest, ReScansRacingAStreamOfMessagesLoseNothing) {
+// The device hands the running thread over at every Nth window call, so that
+// the programs' threads take their messages while a re-scan is half done:
+// between the moment it gives a window the engine's procedure and the
+// switch-over to its new table, and while it lets windows go.
+class AttachRaceTest : public AttachTest, public ::testing::WithParamInterface<unsigned> {
+protected:
+    void SetUp() override {
+        device::Config config;
+        config.preempt_every = GetParam();
+        boot(config);
+    }
+};
+
+TEST_P(AttachRaceTest, ReScansRacingAStreamOfMessagesLoseNothing) {
     constexpr int kPrograms = 4;
     constexpr int kRounds = 60;
+    constexpr int kMessagesPerRound = 4;
     Program programs[kPrograms];
     for (Program& p : programs) {
         p.ready = CreateEvent(nullptr, TRUE, FALSE, nullptr);
@@ -243,23 +344,34 @@ TEST_F(AttachTest, ReScansRacingAStreamOfMessagesLoseNothing) {
     start_engine();
     std::vector<HWND> all;
     for (Program& p : programs) all.insert(all.end(), p.windows.begin(), p.windows.end());
+    std::vector<UINT> expected;
     for (int round = 0; round < kRounds; ++round) {
-        for (HWND w : all) PostMessage(w, WM_APP + round % 16, 0, 0);
         // Activations start re-scans on the programs' threads; more come from here.
         SetForegroundWindow(programs[round % kPrograms].windows[2 * (round % 4)]);
         if (round % 3 == 0) RequestRescan();
-        if (round % 5 == 0) ShowWindow(programs[0].windows[0], round % 10 == 0 ? SW_HIDE : SW_SHOWNA);
+        // Windows come and go, so that re-scans attach windows afresh and let
+        // others go.
+        ShowWindow(programs[round % kPrograms].windows[2 * (round / (2 * kPrograms) % 4)],
+                   round / kPrograms % 2 == 0 ? SW_HIDE : SW_SHOWNA);
+        // The messages stream in while the re-scan runs: every look at a
+        // window lets the other threads go on.
+        for (int i = 0; i < kMessagesPerRound; ++i) {
+            UINT msg = WM_APP + (round * kMessagesPerRound + i) % 64;
+            for (HWND w : all)
+                if (IsWindow(w)) PostMessage(w, msg, 0, 0);
+            expected.push_back(msg);
+        }
         Sleep(1);
     }
     settle();
     ShutdownEngine();
     settle();
     for (HWND w : all) {
-        std::vector<UINT> expected;
-        for (int round = 0; round < kRounds; ++round) expected.push_back(WM_APP + round % 16);
         EXPECT_EQ(heard()[w], expected);
         EXPECT_EQ(proc_of(w), own_proc);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryFewWindowCalls, AttachRaceTest, ::testing::Values(1u, 2u, 3u, 5u));
 
 }  // namespace

@@ -9,12 +9,15 @@
 #include "EngineOnDevice.h"
 #include "device/core/Device.h"
 #include "device/core/Input.h"
+#include "device/core/Programs.h"
 #include "device/shell/PopupMenu.h"
 #include "engine/Attach.h"
 #include "engine/Engine.h"
 #include "engine/EngineSettings.h"
 #include "engine/Gestures.h"
 #include "platform/api/controls.h"
+#include "platform/api/files.h"
+#include "platform/api/registry.h"
 #include "platform/api/threads.h"
 #include "platform/api/window.h"
 
@@ -84,6 +87,27 @@ TEST(BarSquares, TheEndsOfABarAreSquaresOfItsHeight) {
     }
 }
 
+// The bar classes, letter case ignored: the three that get the engine's taps,
+// holds and menu, and tool bars, which count only as bars for strokes.
+TEST(BarClasses, ClassTraitsTellTheBarsApart) {
+    constexpr unsigned kBarTraits = kTraitTaskBar | kTraitMenuBar | kTraitBar;
+    struct Case {
+        const char16_t* name;
+        unsigned traits;
+    };
+    const Case cases[] = {
+        {u"HHTaskBar", kTraitTaskBar | kTraitMenuBar | kTraitBar},
+        {u"hhtaskbar", kTraitTaskBar | kTraitMenuBar | kTraitBar},
+        {u"MS_SOFTKEY_CE_1.0", kTraitMenuBar | kTraitBar},
+        {u"menu_worker", kTraitMenuBar | kTraitBar},
+        {u"ToolbarWindow32", kTraitBar},
+        {u"Dialog", 0},
+        {u"SysListView32", 0},
+        {u"HHTaskBar2", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ClassTraits(c.name) & kBarTraits, c.traits) << &c - cases;
+}
+
 // What the task bar's own procedure got.
 struct Seen {
     UINT msg;
@@ -107,9 +131,47 @@ LRESULT companion_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
+// The presses and releases the program's main windows got.
+std::vector<std::pair<HWND, UINT>> g_main_saw;
+
 LRESULT plain_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP) g_main_saw.emplace_back(hwnd, msg);
     if (msg == WM_APP) SetFocus(reinterpret_cast<HWND>(lParam));
     return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+// Programs the engine starts, as the device's own programs at fixed paths:
+// each notes its command line.
+constexpr const char16_t* kPivranePath = u"\\Windows\\Pivrane.exe";
+constexpr const char16_t* kRovaskOptionPath = u"\\Windows\\Rovask Option.Exe";
+std::vector<std::u16string> g_pivrane_runs;
+std::vector<std::u16string> g_rovask_option_runs;
+
+int pivrane_main(HINSTANCE, HINSTANCE, LPWSTR cmdline, int) {
+    g_pivrane_runs.emplace_back(cmdline != nullptr ? cmdline : u"");
+    return 0;
+}
+int rovask_option_main(HINSTANCE, HINSTANCE, LPWSTR cmdline, int) {
+    g_rovask_option_runs.emplace_back(cmdline != nullptr ? cmdline : u"");
+    return 0;
+}
+const bool g_programs_registered = device::register_builtin_program(kPivranePath, pivrane_main) &&
+                                   device::register_builtin_program(kRovaskOptionPath, rovask_option_main);
+
+// Puts the stub file of one of the device's own programs in place.
+void place_program(const char16_t* path) {
+    ce::FILE* f = _wfopen(path, u"wb");
+    ASSERT_NE(f, nullptr);
+    fputs("device-program\n", f);
+    fclose(f);
+}
+
+// Sets a value under the companion's registry key.
+void set_companion_value(const char16_t* name, DWORD type, const void* data, DWORD size) {
+    HKEY key = nullptr;
+    RegCreateKeyEx(HKEY_CURRENT_USER, kCompanionKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    RegSetValueEx(key, name, 0, type, static_cast<const BYTE*>(data), size);
+    RegCloseKey(key);
 }
 
 // A program thread with the windows a task switch must tell apart, and a
@@ -152,8 +214,12 @@ DWORD program_thread(void* param) {
 class GestureTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ASSERT_TRUE(g_programs_registered);
         g_bar_saw.clear();
         g_companion_heard.clear();
+        g_main_saw.clear();
+        g_pivrane_runs.clear();
+        g_rovask_option_runs.clear();
         device::Device::boot(device::Config{});
         engine_test::start_program(&program_, program_thread);
         task_bar_ = FindWindow(u"HHTaskBar", nullptr);
@@ -224,11 +290,12 @@ TEST_F(GestureTest, BarTapsArePlayedBackOncePerTap) {
     EXPECT_EQ(g_engine.barTapCount, 0);
 
     g_bar_saw.clear();
-    g_engine.barTapCount = 1;  // a press whose release never came
     touch(Touch::Down, 100, 10);
+    g_engine.barTapCount = 0;  // the press is not counted
     touch(Touch::Up, 100, 10);
     EXPECT_TRUE(g_bar_saw.empty());
     EXPECT_EQ(g_engine.barTapCount, 0);
+    g_engine.barTapCount = 1;  // a press whose release never came: the next press starts afresh
     touch(Touch::Down, 120, 10);
     touch(Touch::Up, 120, 10);
     EXPECT_EQ(g_bar_saw.size(), 2u);
@@ -244,15 +311,96 @@ TEST_F(GestureTest, BarTapsArePlayedBackOncePerTap) {
     EXPECT_EQ(g_bar_saw, (std::vector<Seen>{{WM_LBUTTONDOWN, MAKELPARAM(130, 10)}, {WM_LBUTTONUP, MAKELPARAM(130, 10)}}));
 }
 
+// A stroke that starts on the task bar and ends elsewhere leaves no press
+// behind to spoil the next tap: neither one that lifts off the bar (its
+// release goes to the window under the finger) nor one the companion takes.
+TEST_F(GestureTest, TheNextBarTapWorksAfterAStrokeFromTheBar) {
+    DWORD seven = 7;
+    set_companion_value(u"Gesture", REG_DWORD, &seven, 4);
+    start_engine();
+    SetForegroundWindow(program_.mains[0]);
+    settle();
+    struct Case {
+        const char* what;
+        int x1, y1, x2, y2;
+        std::vector<std::pair<WPARAM, LPARAM>> companion_heard;
+        int count_after;  // the press stays counted until the next one
+    };
+    const Case cases[] = {
+        {"down off the bar", 100, 10, 100, 150, {}, 1},
+        {"the companion's, from the right end", 230, 10, 180, 10, {{1, 7}}, 0},
+    };
+    for (const Case& c : cases) {
+        g_bar_saw.clear();
+        g_companion_heard.clear();
+        touch(Touch::Down, c.x1, c.y1);
+        touch(Touch::Move, (c.x1 + c.x2) / 2, (c.y1 + c.y2) / 2);
+        touch(Touch::Up, c.x2, c.y2);
+        EXPECT_EQ(g_companion_heard, c.companion_heard) << c.what;
+        EXPECT_EQ(g_engine.barTapCount, c.count_after) << c.what;
+        EXPECT_EQ(title(GetForegroundWindow()), u"One") << c.what;
+        touch(Touch::Down, 120, 10);
+        touch(Touch::Up, 120, 10);
+        EXPECT_EQ(g_bar_saw, (std::vector<Seen>{{WM_LBUTTONDOWN, MAKELPARAM(120, 10)}, {WM_LBUTTONUP, MAKELPARAM(120, 10)}}))
+            << c.what;
+    }
+}
+
+// A stroke's release is the engine's: the window where the stroke began gets
+// the press but never the release, whether the stroke starts the program of
+// its direction (from the engine's folder, the touch-down's screen y as its
+// command line) or switches to the program used before.
+TEST_F(GestureTest, AStrokesReleaseNeverReachesTheProgramWindow) {
+    place_program(kPivranePath);
+    struct Case {
+        const char* what;
+        const char* settings;
+        std::vector<std::u16string> pivrane_runs;
+        std::u16string foreground;
+    };
+    const Case cases[] = {
+        {"a program start", "FORWARD\tPivrane.exe\r\n", {u"150"}, u"Two"},
+        {"a task switch", "", {}, u"Dialog"},
+    };
+    for (const Case& c : cases) {
+        start_engine(c.settings);
+        std::u16string folder = u"\\Windows\\";
+        folder.copy(g_engine.programFolder, folder.size());
+        g_engine.programFolder[folder.size()] = 0;
+        SetForegroundWindow(program_.mains[1]);
+        settle();
+        g_main_saw.clear();
+        g_pivrane_runs.clear();
+        touch(Touch::Down, 60, 150);
+        touch(Touch::Move, 80, 150);
+        touch(Touch::Up, 100, 150);
+        EXPECT_EQ(g_main_saw, (std::vector<std::pair<HWND, UINT>>{{program_.mains[1], WM_LBUTTONDOWN}})) << c.what;
+        EXPECT_EQ(g_pivrane_runs, c.pivrane_runs) << c.what;
+        EXPECT_EQ(title(GetForegroundWindow()), c.foreground) << c.what;
+        ShutdownEngine();
+    }
+}
+
+// "Rovask Option" starts the companion's options program from the folder in
+// "RovaskPath" and then looks for the companion's window again.
+TEST_F(GestureTest, CompanionOptionsStartFromTheirFolderAndTheCompanionIsFoundAgain) {
+    place_program(kRovaskOptionPath);
+    const char16_t folder[] = u"\\Windows";
+    set_companion_value(u"RovaskPath", REG_SZ, folder, sizeof folder);
+    start_engine();
+    g_engine.companionWindow = nullptr;  // not known yet
+    SendMessage(task_bar_, WM_COMMAND, IDM_COMPANION_OPTIONS, 0);
+    settle();
+    EXPECT_EQ(g_rovask_option_runs, std::vector<std::u16string>{u""});
+    EXPECT_EQ(g_engine.companionWindow.load(), program_.companion);
+}
+
 // The right end goes to the companion when "Tab and Hold" (a hold) or "Tab"
 // (a tap) is not 0; the square ends exactly at the bar's height.
 TEST_F(GestureTest, TheCompanionClaimsTheTaskBarsRightEnd) {
-    HKEY key = nullptr;
-    RegCreateKeyEx(HKEY_CURRENT_USER, kCompanionKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
     DWORD two = 2, three = 3;
-    RegSetValueEx(key, u"Tab and Hold", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&two), 4);
-    RegSetValueEx(key, u"Tab", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&three), 4);
-    RegCloseKey(key);
+    set_companion_value(u"Tab and Hold", REG_DWORD, &two, 4);
+    set_companion_value(u"Tab", REG_DWORD, &three, 4);
     start_engine();
     for (int x : {215, 214}) {
         touch(Touch::Down, x, 10);
@@ -315,15 +463,15 @@ TEST_F(GestureTest, CommandToggleHoldSelectReachesTheFocusedList) {
     SendMessage(program_.dialog, WM_APP, 0, reinterpret_cast<LPARAM>(program_.list));  // focus is set on its own thread
     int slot = FindAttachSlot(program_.list);
     ASSERT_GE(slot, 0);
-    bool before = g_engine.holdSelect[slot];
+    bool before = g_engine.holdSelect[slot].load();
     SendMessage(program_.dialog, WM_COMMAND, IDM_TOGGLE_HOLDSELECT, 0);
-    EXPECT_EQ(g_engine.holdSelect[slot], !before);
+    EXPECT_EQ(g_engine.holdSelect[slot].load(), !before);
     g_engine.taskSwitchDisabled = true;
     SendMessage(program_.dialog, WM_COMMAND, IDM_TOGGLE_HOLDSELECT, 0);
-    EXPECT_EQ(g_engine.holdSelect[slot], !before);
+    EXPECT_EQ(g_engine.holdSelect[slot].load(), !before);
     g_engine.taskSwitchDisabled = false;
     SendMessage(program_.dialog, WM_COMMAND, MAKEWPARAM(IDM_TOGGLE_HOLDSELECT, 1), 0);  // a notification: left alone
-    EXPECT_EQ(g_engine.holdSelect[slot], !before);
+    EXPECT_EQ(g_engine.holdSelect[slot].load(), !before);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/EngineSettings.h"
 #include "engine/ScrollBurst.h"
 #include "platform/api/controls.h"
+#include "platform/api/shell.h"
 #include "platform/api/threads.h"
 #include "platform/api/window.h"
 
@@ -31,8 +32,9 @@ struct Seen {
 
 std::ostream& operator<<(std::ostream& os, const Seen& s) { return os << "{" << s.msg << ", " << s.wParam << "}"; }
 
-// What the list view's own procedure got (touches and scroll requests) and
-// the notifications its parent got (clicks and activations).
+// What the list view's own procedure got (touches, scroll requests, and hold
+// notices with their code in place of wParam) and the notifications its
+// parent got (clicks and activations).
 std::vector<Seen> g_list_saw;
 std::vector<UINT> g_parent_heard;
 WNDPROC g_list_own = nullptr;
@@ -40,6 +42,8 @@ WNDPROC g_list_own = nullptr;
 LRESULT list_recorder(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_LBUTTONDOWN || msg == WM_MOUSEMOVE || msg == WM_LBUTTONUP || msg == WM_VSCROLL || msg == WM_HSCROLL)
         g_list_saw.push_back(Seen{msg, msg == WM_VSCROLL || msg == WM_HSCROLL ? wParam : 0});
+    if (msg == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == GN_CONTEXTMENU)
+        g_list_saw.push_back(Seen{msg, GN_CONTEXTMENU});
     return CallWindowProc(g_list_own, hwnd, msg, wParam, lParam);
 }
 
@@ -109,6 +113,12 @@ protected:
 
     static void settle() { engine_test::settle(); }
     static void touch(Touch kind, int x, int y) { engine_test::touch(kind, x, y); }
+    // A stroke with no movement events between its touch-down and release.
+    static void flick(int x1, int y1, int x2, int y2, DWORD ms) {
+        touch(Touch::Down, x1, y1);
+        Sleep(ms);
+        touch(Touch::Up, x2, y2);
+    }
     int position(int bar = SB_VERT) const { return GetScrollPosition(program_.list, bar); }
     std::vector<Seen> saw(UINT msg) const {
         std::vector<Seen> out;
@@ -117,6 +127,21 @@ protected:
         return out;
     }
     void scroll_to(int pos) { SendMessage(program_.list, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, pos), 0); }
+    // Gives the list `count` items in place of the ones it has.
+    void fill_list(int count) {
+        SendMessage(program_.list, LVM_DELETEALLITEMS, 0, 0);
+        char16_t text[] = u"Item";
+        for (int i = 0; i < count; ++i) {
+            LVITEM item;
+            item.mask = LVIF_TEXT;
+            item.iItem = i;
+            item.pszText = text;
+            SendMessage(program_.list, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&item));
+        }
+    }
+    UINT selection_state(int item) const {
+        return static_cast<UINT>(SendMessage(program_.list, LVM_GETITEMSTATE, static_cast<WPARAM>(item), LVIS_SELECTED));
+    }
 
     Program program_;
 };
@@ -197,21 +222,23 @@ TEST_F(ScrollTest, TheAnchorFollowsTheFingerAfterHalfASecond) {
 }
 
 // A movement more than a second after the event before it only moves the
-// anchor; the touch is no tap any more, and as the rest stays the last event
-// that counted, the touch scrolls no more.
-TEST_F(ScrollTest, AMovementAfterASecondsRestReAnchorsWithoutAStepAndEndsTheTap) {
+// anchor and ends the tap; the movements after it scroll again from there.
+TEST_F(ScrollTest, AMovementAfterASecondsRestReAnchorsWithoutAStepThenScrollsOn) {
     start_engine();
     g_engine.holdSelect[FindAttachSlot(program_.list)] = false;  // no hold recognised during the rest
     scroll_to(40);
     g_list_saw.clear();
     touch(Touch::Down, 100, 200);
     Sleep(1100);
-    touch(Touch::Move, 100, 190);
-    touch(Touch::Move, 100, 160);
-    touch(Touch::Up, 100, 160);
-    settle();
-    EXPECT_TRUE(saw(WM_VSCROLL).empty());
-    EXPECT_EQ(saw(WM_MOUSEMOVE).size(), 2u);
+    touch(Touch::Move, 100, 190);  // after the rest: the anchor moves here, no step
+    Sleep(50);
+    touch(Touch::Move, 100, 160);  // up from the new anchor: a line down
+    Sleep(50);
+    touch(Touch::Move, 100, 170);  // the anchor followed: down from it, a line up
+    touch(Touch::Up, 100, 170);
+    Sleep(10);  // the last line step takes its time
+    EXPECT_EQ(saw(WM_VSCROLL), (std::vector<Seen>{{WM_VSCROLL, SB_LINEDOWN}, {WM_VSCROLL, SB_LINEUP}}));
+    EXPECT_EQ(saw(WM_MOUSEMOVE).size(), 3u);
     EXPECT_TRUE(g_parent_heard.empty());  // no tap emulated; the list's own press ended on another item
 }
 
@@ -220,18 +247,14 @@ TEST_F(ScrollTest, BurstsEndAtTheRangesEndsOrWhenATouchStopsThem) {
     // At the top, a downward flick (content up) sends exactly one step.
     scroll_to(0);
     g_list_saw.clear();
-    touch(Touch::Down, 100, 100);
-    Sleep(100);
-    touch(Touch::Up, 100, 200);
+    flick(100, 100, 100, 200, 100);
     Sleep(1000);
     settle();
     EXPECT_EQ(saw(WM_VSCROLL), (std::vector<Seen>{{WM_VSCROLL, SB_LINEUP}}));
 
     // A touch during a burst stops it before its next step and reaches no one.
     g_list_saw.clear();
-    touch(Touch::Down, 100, 250);
-    Sleep(200);
-    touch(Touch::Up, 100, 150);  // 128 steps of 4 ms each
+    flick(100, 250, 100, 150, 200);  // 128 steps of 4 ms each
     Sleep(20);
     touch(Touch::Down, 100, 150);
     int stopped_at = position();
@@ -246,6 +269,55 @@ TEST_F(ScrollTest, BurstsEndAtTheRangesEndsOrWhenATouchStopsThem) {
     EXPECT_EQ(saw(WM_LBUTTONUP).size(), 2u);
     EXPECT_EQ(g_engine.burstRunning, 0u);
     EXPECT_EQ(g_engine.burstSteps, 0u);
+}
+
+// The example flick: 100 pixels upwards in 200 ms from the top of a list
+// long enough sends 128 line steps down.
+TEST_F(ScrollTest, AFlickOf100PixelsIn200MsSends128LineSteps) {
+    start_engine();
+    fill_list(300);
+    scroll_to(0);
+    g_list_saw.clear();
+    flick(100, 250, 100, 150, 200);
+    Sleep(2000);
+    settle();
+    EXPECT_EQ(saw(WM_VSCROLL), std::vector<Seen>(128, Seen{WM_VSCROLL, SB_LINEDOWN}));
+    EXPECT_EQ(position(), 128);
+}
+
+// List views do not follow the finger sideways, ties of the two axes
+// included, but a quick sideways stroke still sends a sideways burst:
+// 100 pixels in 200 ms make 32 steps.
+TEST_F(ScrollTest, AQuickSidewaysStrokeSendsASidewaysBurstThoughDragsDoNot) {
+    start_engine();
+    LVCOLUMN wide;
+    wide.mask = LVCF_WIDTH;
+    wide.cx = 400;
+    SendMessage(program_.list, LVM_INSERTCOLUMN, 1, reinterpret_cast<LPARAM>(&wide));
+    int minimum = 0, maximum = 0;
+    ASSERT_TRUE(GetScrollRange(program_.list, SB_HORZ, &minimum, &maximum));
+    ASSERT_GT(maximum, 32 * 8);
+    scroll_to(40);
+    g_list_saw.clear();
+    touch(Touch::Down, 200, 150);
+    Sleep(100);
+    touch(Touch::Move, 170, 120);  // |dx| = |dy|: sideways, so no step
+    for (int x = 150; x >= 50; x -= 20) {
+        Sleep(300);
+        touch(Touch::Move, x, 120);
+    }
+    touch(Touch::Up, 50, 120);
+    Sleep(1000);
+    settle();
+    EXPECT_TRUE(saw(WM_HSCROLL).empty());
+    EXPECT_TRUE(saw(WM_VSCROLL).empty());
+    EXPECT_TRUE(g_parent_heard.empty());  // a drag is no tap
+
+    flick(200, 150, 100, 150, 200);
+    Sleep(1000);
+    settle();
+    EXPECT_EQ(saw(WM_HSCROLL), std::vector<Seen>(32, Seen{WM_HSCROLL, SB_LINERIGHT}));
+    EXPECT_GT(GetScrollPosition(program_.list, SB_HORZ), 0);
 }
 
 TEST_F(ScrollTest, ListTapsSelectAndActivateWithOrWithoutHoldSelection) {
@@ -308,6 +380,70 @@ TEST_F(ScrollTest, HoldingStillOnAnItemSelectsItWithoutActivatingIt) {
     EXPECT_GT(row, 0);
     EXPECT_TRUE(g_parent_heard.empty());
     EXPECT_TRUE(saw(WM_LBUTTONUP).empty());  // the recogniser took the release
+}
+
+// A hold below the last item hits none: the selection stays as it was (item
+// -1 would select every item) and the hold notice still reaches the list.
+TEST_F(ScrollTest, AHoldOnNoItemLeavesTheSelectionAlone) {
+    start_engine();
+    fill_list(3);
+    LVITEM chosen;
+    chosen.state = LVIS_SELECTED | LVIS_FOCUSED;
+    chosen.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessage(program_.list, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&chosen));
+    SendMessage(program_.list, LVM_SETSELECTIONMARK, 0, 1);
+    g_list_saw.clear();
+    touch(Touch::Down, 100, 200);
+    Sleep(1100);
+    touch(Touch::Up, 100, 200);
+    EXPECT_EQ(selection_state(0), 0u);
+    EXPECT_EQ(selection_state(1), static_cast<UINT>(LVIS_SELECTED));
+    EXPECT_EQ(selection_state(2), 0u);
+    EXPECT_TRUE(g_parent_heard.empty());
+    EXPECT_EQ(saw(WM_NOTIFY), (std::vector<Seen>{{WM_NOTIFY, GN_CONTEXTMENU}}));
+}
+
+// An older burst's thread that ends after a newer burst has started leaves
+// the newer one's state alone: here the first burst is stopped before its
+// thread runs, and the second still runs its full count.
+TEST_F(ScrollTest, AnOlderBurstEndingLateLeavesTheNewerOneRunning) {
+    start_engine();
+    scroll_to(40);
+    g_list_saw.clear();
+    g_engine.burstTarget = program_.list;
+    g_engine.burstDown = false;
+    g_engine.burstSteps = 5;
+    StartBurst(Axis::Vertical);
+    g_engine.burstRunning = 0;  // a touch-down stops it
+    g_engine.burstSteps = 10;
+    StartBurst(Axis::Vertical);
+    Sleep(1000);
+    settle();
+    EXPECT_EQ(saw(WM_VSCROLL), std::vector<Seen>(10, Seen{WM_VSCROLL, SB_LINEDOWN}));
+    EXPECT_EQ(position(), 50);
+    EXPECT_EQ(g_engine.burstRunning, 0u);
+}
+
+// The engine's stop ends a running burst and waits for its thread: no line
+// step comes after the stop has returned, and the list's program goes on.
+TEST_F(ScrollTest, TheEnginesStopEndsARunningBurstFirst) {
+    start_engine();
+    scroll_to(0);
+    g_list_saw.clear();
+    flick(100, 250, 100, 150, 200);  // 128 steps of 4 ms each
+    Sleep(20);
+    ShutdownEngine();
+    std::size_t steps = saw(WM_VSCROLL).size();
+    int stopped_at = position();
+    EXPECT_GT(steps, 0u);
+    EXPECT_LT(steps, 10u);
+    Sleep(2000);
+    settle();
+    EXPECT_EQ(saw(WM_VSCROLL).size(), steps);
+    EXPECT_EQ(position(), stopped_at);
+    EXPECT_EQ(SendMessage(program_.list, LVM_GETITEMCOUNT, 0, 0), 100);
+    scroll_to(3);
+    EXPECT_EQ(position(), 3);
 }
 
 TEST_F(ScrollTest, WithScrollingOffTheListSeesEveryTouchAsItCame) {

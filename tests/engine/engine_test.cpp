@@ -21,9 +21,11 @@ const std::string kProduct = std::string(ZEM_BINARY_DIR) + "/package/Zemrick";
 
 class EngineTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { boot(0); }
+    void boot(unsigned preempt_every) {
         device::Config config;
         config.log_sink = [this](const std::string& line) { log_.push_back(line); };
+        config.preempt_every = preempt_every;
         device::Device::boot(config);
         ASSERT_EQ(device::install_package(kProduct), "");
     }
@@ -97,10 +99,17 @@ TEST_F(EngineTest, ARestartRightAfterTheStopRuns) {
     EXPECT_NE(FindWindow(u"TOVARINOSTRELLE", nullptr), nullptr);
 }
 
+// The device hands the running thread over at every few window calls, so
+// that the programs take their input while a re-scan is half done.
+class EngineRaceTest : public EngineTest {
+protected:
+    void SetUp() override { boot(3); }
+};
+
 // Twenty programs, re-scans started by activations every few milliseconds
 // while taps and keys stream in, then the removal: nothing is lost, and every
 // window that is left has its own procedure back.
-TEST_F(EngineTest, TwentyProgramsActivationsTapsAndKeysThenRemoval) {
+TEST_F(EngineRaceTest, TwentyProgramsActivationsTapsAndKeysThenRemoval) {
     constexpr int kPrograms = 20;
     constexpr int kRounds = 150;
     std::vector<HWND> windows;

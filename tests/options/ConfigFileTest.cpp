@@ -41,8 +41,8 @@ TEST(ConfigFile, ReadsLinesAsTheFormatSays) {
          {{u"LOGFILE", u"\\log.txt"}}},
         {"duplicate keys keep file order", "HAND\tLEFT\r\nAPP\ta\r\nHAND\tRIGHT\r\n",
          {{u"HAND", u"LEFT"}, {u"APP", u"a"}, {u"HAND", u"RIGHT"}}},
-        {"a line longer than 255 bytes reads as two", "HIDDEN\t" + x248 + "APP\tz\r\n",
-         {{u"HIDDEN", ce::AnsiToWide(x248)}, {u"APP", u"z"}}},
+        {"a line longer than 255 bytes reads as two, the first cut to fit when written back",
+         "HIDDEN\t" + x248 + "APP\tz\r\n", {{u"HIDDEN", ce::AnsiToWide(x248.substr(0, 246))}, {u"APP", u"z"}}},
         {"line feeds alone and a last line without one", "APP\ta\nAPP\tb", {{u"APP", u"a"}, {u"APP", u"b"}}},
         {"empty and white lines", "\r\n \t \r\n\r\nAPP\ta\r\n", {{u"APP", u"a"}}},
         {"8-bit text in the device's code page", "HIDDEN\tCaf\xe9\r\n", {{u"HIDDEN", u"Caf\u00e9"}}},
@@ -143,6 +143,9 @@ TEST(ConfigFile, WritesTheBytesOfTheFormat) {
         {"lines the store does not edit go back as read", "TOUCHSCROLL\tDISABLE\r\nLOGFILE\t\\log.txt\r\n",
          [](CConfigFile& s) { s.SetValue(u"TOUCHTAB", u"TASKANDMENU"); },
          "TOUCHSCROLL\tDISABLE\r\nLOGFILE\t\\log.txt\r\nTOUCHTAB\tTASKANDMENU\r\n"},
+        {"a line one byte over the limit goes back cut to 255 bytes, not lost",
+         "TOUCHSCROLL\t" + std::string(242, 'x') + "\r\nHAND\tRIGHT\r\n", [](CConfigFile&) {},
+         "TOUCHSCROLL\t" + std::string(241, 'x') + "\r\nHAND\tRIGHT\r\n"},
     };
     for (const Case& c : cases) {
         CConfigFile store;
@@ -181,6 +184,19 @@ TEST_F(ConfigFileOnDevice, LoadsAndSavesTheFile) {
     store.SetValues(u"HAND", {});
     store.Save();
     EXPECT_EQ(ReadFile(path), "");  // saving an empty store leaves an empty file
+}
+
+// The file reader splits lines exactly as the in-memory reader the tables use.
+TEST_F(ConfigFileOnDevice, LoadReadsTheFileAsLoadTextReadsBytes) {
+    const std::string text = "HIDDEN\t" + std::string(300, 'y') + "\r\nAPP\tab" + std::string("\0cd", 3) +
+                             "\r\nTOUCHSCROLL\t" + std::string(242, 'x') + "\r\nAPP\tlast";
+    const std::u16string path = u"\\My Documents\\Zemrick.cfg";
+    ASSERT_TRUE(options_test::WriteFile(path, text));
+    CConfigFile from_file, from_text;
+    from_file.Load(path);
+    from_text.LoadText(text);
+    EXPECT_EQ(entries_of(from_file), entries_of(from_text));
+    EXPECT_EQ(from_file.Entries().size(), 4u);
 }
 
 TEST_F(ConfigFileOnDevice, AFailedSaveLeavesTheOldFileWhole) {

@@ -175,6 +175,16 @@ TEST_F(SkinImageOnDevice, DrawsThroughItsAlphaPlane) {
     EXPECT_EQ(at(5, 1), 255);
     EXPECT_EQ(at(34, 2), 255);
     EXPECT_EQ(at(35, 2), 0);  // the padding is not drawn
+
+    // Asked to blend, a picture without a plane draws opaquely.
+    CSkinImage solid;
+    ASSERT_TRUE(load(solid, package({{0, encode_png(kW, kH, white_rgb(), false), {}, 7}}), 7));
+    ASSERT_FALSE(solid.HasAlpha());
+    std::memset(target.Pixels(), 0, static_cast<std::size_t>(target.Stride()) * 3 * 4);
+    solid.Draw(target.GetMemoryDC(), 5, 1, true);
+    EXPECT_EQ(at(5, 1), 255);
+    EXPECT_EQ(at(34, 2), 255);
+    EXPECT_EQ(at(4, 1), 0);
 }
 
 TEST_F(SkinImageOnDevice, HostilePackagesFailCleanly) {
@@ -199,7 +209,8 @@ TEST_F(SkinImageOnDevice, HostilePackagesFailCleanly) {
     const Case cases[] = {
         {"the good package", good, 3, true, true},
         {"a number that is not there", good, 4, false, false},
-        {"a negative number", good, -1, false, false},
+        {"a negative number, even with an entry numbered 0xFFFFFFFF", package({{1, png, alpha, 0xFFFFFFFFu}}), -1,
+         false, false},
         {"an empty file", {}, 3, false, false},
         {"a count alone", {1, 0, 0}, 3, false, false},
         {"a count larger than the file can hold", patched(good, 0, 0xFFFFFFFF), 3, false, false},

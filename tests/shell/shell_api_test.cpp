@@ -2,10 +2,15 @@
 // icons, menu bars, full screen, popup menus and message boxes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "device/core/Device.h"
 #include "device/core/Input.h"
 #include "device/installer/Installer.h"
 #include "device/shell/PopupMenu.h"
+#include "device/shell/SystemIcons.h"
 #include "platform/api/controls.h"
 #include "platform/api/files.h"
 #include "platform/api/gdi.h"
@@ -119,6 +124,112 @@ TEST_F(ShellTest, FileInformationNamesTypesAndFindsIcons) {
               0u);
     ASSERT_NE(with_icon.hIcon, nullptr);
     EXPECT_TRUE(DestroyIcon(with_icon.hIcon));
+}
+
+// The drawn extent of an icon at its own size (the opaque pixels' bounding
+// box, from the top left) and its pixels, read back from a magenta ground.
+struct Drawn {
+    int width = 0, height = 0;
+    std::vector<COLORREF> pixels;  // 80 x 80
+    COLORREF at(int x, int y) const { return pixels[static_cast<std::size_t>(y * 80 + x)]; }
+};
+
+Drawn draw_icon(HICON icon) {
+    const COLORREF ground = RGB(255, 0, 255);
+    Drawn d;
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 80, 80);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    HBRUSH brush = CreateSolidBrush(ground);
+    RECT all{0, 0, 80, 80};
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    DrawIconEx(dc, 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL);
+    for (int y = 0; y < 80; ++y) {
+        for (int x = 0; x < 80; ++x) {
+            COLORREF c = GetPixel(dc, x, y);
+            d.pixels.push_back(c);
+            if (c == ground) continue;
+            d.width = std::max(d.width, x + 1);
+            d.height = std::max(d.height, y + 1);
+        }
+    }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return d;
+}
+
+Drawn file_icon(const char16_t* path, UINT size_flag) {
+    SHFILEINFO info;
+    if (SHGetFileInfo(path, 0, &info, sizeof info, SHGFI_ICON | size_flag) == 0 || info.hIcon == nullptr)
+        return Drawn{};
+    Drawn d = draw_icon(info.hIcon);
+    DestroyIcon(info.hIcon);
+    return d;
+}
+
+// A program's icon comes at the system icon sizes whatever size it was
+// stored at: 32 and 16 on a 240x320 screen, 64 and 32 on 480x640, where the
+// system metrics and the image lists say the same.
+class ShellIconSizeTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        if (device::Device::running()) device::Device::shutdown();
+    }
+};
+
+TEST_F(ShellIconSizeTest, ProgramIconsComeAtTheSystemSizes) {
+    Drawn stored_large;  // calc's large icon at 240x320: its stored 32 pixels
+    for (int scale : {1, 2}) {
+        device::Config config;
+        config.screen_width = 240 * scale;
+        config.screen_height = 320 * scale;
+        device::Device::boot(config);
+        ASSERT_EQ(device::install_package(std::string(ZEM_BINARY_DIR) + "/packages/TestPackage"), "");
+        const int large = 32 * scale, small = 16 * scale;
+        std::string what = "scale " + std::to_string(scale);
+        EXPECT_EQ(GetSystemMetrics(SM_CXICON), large) << what;
+        int cx = 0, cy = 0;
+        ImageList_GetIconSize(device::system_image_list(false), &cx, &cy);
+        EXPECT_EQ(cx, large) << what;
+
+        // The test program stores one 2x2 picture, red and green over blue
+        // and a clear pixel: each of its pixels becomes a square quarter.
+        for (UINT flag : {SHGFI_LARGEICON, SHGFI_SMALLICON}) {
+            int size = flag == SHGFI_LARGEICON ? large : small;
+            Drawn d = file_icon(u"\\Program Files\\Test Package\\TestProg.exe", flag);
+            EXPECT_EQ(d.width, size) << what;
+            EXPECT_EQ(d.height, size) << what;
+            if (d.width != size) continue;
+            EXPECT_EQ(d.at(0, 0), RGB(255, 0, 0)) << what;
+            EXPECT_EQ(d.at(size - 1, size / 2 - 1), RGB(0, 255, 0)) << what;
+            EXPECT_EQ(d.at(size / 2 - 1, size - 1), RGB(0, 0, 255)) << what;
+            EXPECT_EQ(d.at(size - 1, size - 1), RGB(255, 0, 255)) << what << ": the clear quarter";
+        }
+
+        // A device program stores 32 and 16: on VGA its large icon is the 32
+        // one doubled, its small one the 32 one as stored.
+        Drawn calc_large = file_icon(u"\\Windows\\calc.exe", SHGFI_LARGEICON);
+        Drawn calc_small = file_icon(u"\\Windows\\calc.exe", SHGFI_SMALLICON);
+        if (scale == 1) {
+            stored_large = calc_large;
+            EXPECT_GT(stored_large.width, 0);
+            EXPECT_LE(stored_large.width, 32);
+            EXPECT_LE(calc_small.width, 16);
+        } else {
+            ASSERT_EQ(calc_large.pixels.size(), stored_large.pixels.size());
+            EXPECT_EQ(calc_small.pixels, stored_large.pixels) << "the small icon on VGA";
+            int wrong = 0;
+            for (int y = 0; y < 64; ++y)
+                for (int x = 0; x < 64; ++x) wrong += calc_large.at(x, y) != stored_large.at(x / 2, y / 2);
+            EXPECT_EQ(wrong, 0) << "pixels of the large icon on VGA that are not the stored one's doubled";
+            EXPECT_EQ(calc_large.width, 2 * stored_large.width);
+        }
+        device::Device::shutdown();
+    }
 }
 
 LRESULT command_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

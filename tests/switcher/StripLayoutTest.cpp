@@ -65,6 +65,22 @@ TEST(StripLayoutTest, CellsThatFit) {
     }
 }
 
+TEST(StripLayoutTest, FirstVisibleHeldInRange) {
+    struct Case {
+        const char* what;
+        int n, v, first, expected;
+    };
+    const Case cases[] = {
+        {"in range stays", 10, 5, 3, 3},
+        {"at the last start stays", 10, 5, 5, 5},
+        {"more cells shown: pulled back", 10, 8, 4, 2},
+        {"all fit: back to 0", 7, 7, 2, 0},
+        {"no cell shown: up to n", 3, 0, 2, 2},
+        {"below 0: 0", 3, 3, -1, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ClampFirstVisible(c.n, c.v, c.first), c.expected) << c.what;
+}
+
 struct SlideCase {
     const char* what;
     int n, v, first, s, direction;

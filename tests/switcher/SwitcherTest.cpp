@@ -13,21 +13,30 @@ using switchertest::SwitcherFixture;
 class SwitcherTest : public SwitcherFixture {
 protected:
     // Eight programs: the strip lists them topmost first, so entry 0 is
-    // "Gamma" and entry 7 "Contacts".
-    void StartEight() {
+    // "Gamma" and entry 7 "Contacts". Ten add "Delta" and "Epsilon" on top.
+    void StartEight() { StartPrograms(8); }
+    void StartPrograms(int n) {
         Boot(240, 320);
         launch(u"\\Windows\\contacts.exe");
         launch(u"\\Windows\\notes.exe");
         launch(u"\\Windows\\calc.exe");
         launch(u"\\Windows\\tasks.exe");
         launch(u"\\Windows\\iexplore.exe");
-        launch(u"\\Windows\\testwin.exe", u"Alpha");
-        launch(u"\\Windows\\testwin.exe", u"Beta");
-        launch(u"\\Windows\\testwin.exe", u"Gamma");
-        ASSERT_EQ(foreground_title(), u"Gamma");
+        const char16_t* more[] = {u"Alpha", u"Beta", u"Gamma", u"Delta", u"Epsilon"};
+        for (int i = 0; i < n - 5; ++i) launch(u"\\Windows\\testwin.exe", more[i]);
+        ASSERT_EQ(foreground_title(), more[n - 6]);
         start_switcher(u"100");
         ASSERT_NE(strip(), nullptr);
     }
+    // A pixel of the strip's client area.
+    static COLORREF pixel(int x, int y) {
+        HWND s = strip();
+        HDC dc = GetDC(s);
+        COLORREF c = GetPixel(dc, x, y);
+        ReleaseDC(s, dc);
+        return c;
+    }
+    static constexpr COLORREF kGrey = RGB(201, 201, 201), kBlue = RGB(24, 170, 239), kWhite = RGB(255, 255, 255);
     // Screen centre of cell k at scale 1 with arrows (five cells from x0 30)
     // of a strip whose top is 100.
     static POINT cell(int k) { return POINT{2 + 30 + 36 * k + 16, 100 + 20}; }
@@ -137,6 +146,7 @@ TEST_F(SwitcherTest, ASwipeSlidesTheRowAndInputDuringTheSlideIsIgnored) {
 TEST_F(SwitcherTest, ReturnActivatesASelectionScrolledOutOfView) {
     StartEight();
     swipe(150, 120, 125, 120);
+    key(VK_RIGHT);  // during the slide: ignored, the selection stays on entry 0
     wait(600);
     key(VK_RETURN);
     EXPECT_EQ(foreground_title(), u"Gamma");
@@ -151,6 +161,78 @@ TEST_F(SwitcherTest, ASwipePastEitherEndDoesNothing) {
     EXPECT_EQ(foreground_title(), u"Beta");
 }
 
+// Three programs, no arrows: cells from client x 66, 32 wide with 4 between.
+// A tap picks the cell (x - x0) / 36 truncated toward zero, so the gap after
+// a cell and up to 35 pixels left of the first cell still count.
+TEST_F(SwitcherTest, TapsBesideTheCellsPickByTruncation) {
+    Boot(240, 320);
+    launch(u"\\Windows\\contacts.exe");
+    launch(u"\\Windows\\notes.exe");
+    launch(u"\\Windows\\calc.exe");
+    struct Case {
+        const char* what;
+        int client_x;
+        const char16_t* activated;  // null: nothing, the strip stays open
+    };
+    // Calculator is in front already and stays so when chosen: only the
+    // last case changes the order of the list.
+    const Case cases[] = {
+        {"36 left of the first cell", 66 - 36, nullptr},
+        {"35 left of the first cell", 66 - 35, u"Calculator"},
+        {"the first pixel of the gap", 66 + 32, u"Calculator"},
+        {"the last pixel of the gap", 66 + 35, u"Calculator"},
+        {"the second cell", 66 + 36, u"Notes"},
+    };
+    for (const Case& c : cases) {
+        start_switcher(u"100");
+        ASSERT_NE(strip(), nullptr) << c.what;
+        tap(2 + c.client_x, 120);
+        wait(250);
+        if (c.activated == nullptr) {
+            EXPECT_NE(strip(), nullptr) << c.what;
+            key(VK_ESCAPE);
+        } else {
+            EXPECT_EQ(strip(), nullptr) << c.what;
+            EXPECT_EQ(foreground_title(), c.activated) << c.what;
+        }
+    }
+}
+
+TEST_F(SwitcherTest, AtTheEndAForwardSwipeDoesNothingAndTheRightArrowGoesGrey) {
+    StartEight();
+    swipe(150, 120, 125, 120);  // 0 -> 2
+    wait(600);
+    EXPECT_EQ(pixel(227, 22), kBlue);
+    swipe(150, 120, 125, 120);  // 2 -> 3 = n - v: the last entry shows
+    wait(600);
+    EXPECT_EQ(pixel(8, 22), kBlue);
+    EXPECT_EQ(pixel(227, 22), kGrey);
+    swipe(150, 120, 125, 120);  // nothing further: no slide starts
+    tap(cell(0).x, cell(0).y);  // so the tap counts at once
+    wait(250);
+    EXPECT_EQ(foreground_title(), u"Internet Explorer");
+}
+
+// 60 pixels wide: the 56-pixel strip has no room for a cell. Nothing can be
+// tapped or slid; the keys still move the selection and Return activates it.
+TEST_F(SwitcherTest, AStripTooNarrowForACellTakesOnlyKeys) {
+    Boot(60, 320);
+    launch(u"\\Windows\\contacts.exe");
+    launch(u"\\Windows\\notes.exe");
+    launch(u"\\Windows\\calc.exe");
+    start_switcher(u"100");
+    ASSERT_NE(strip(), nullptr);
+    for (int x = 2; x < 58; x += 4) tap(x, 120);
+    wait(250);
+    ASSERT_NE(strip(), nullptr) << "no tap selects";
+    swipe(50, 120, 25, 120);
+    swipe(10, 120, 35, 120);
+    key(VK_RIGHT);  // no slide runs, so the key counts
+    key(VK_RETURN);
+    EXPECT_EQ(strip(), nullptr);
+    EXPECT_EQ(foreground_title(), u"Notes");
+}
+
 TEST_F(SwitcherTest, AnEmptyListClosesAtOnce) {
     Boot(240, 320);
     start_switcher(u"100");
@@ -161,24 +243,16 @@ TEST_F(SwitcherTest, AnEmptyListClosesAtOnce) {
 
 TEST_F(SwitcherTest, ArrowsShowWhichWayMoreProgramsLie) {
     StartEight();
-    HWND s = strip();
-    auto pixel = [s](int x, int y) {
-        HDC dc = GetDC(s);
-        COLORREF c = GetPixel(dc, x, y);
-        ReleaseDC(s, dc);
-        return c;
-    };
-    const COLORREF grey = RGB(201, 201, 201), blue = RGB(24, 170, 239);
     // Inside each arrow's head: the left one at (5 + 3, 16 + 6), the right
     // one mirrored at (236 - 13 + 4, 16 + 6).
-    EXPECT_EQ(pixel(8, 22), grey) << "nothing lies left of entry 0";
-    EXPECT_EQ(pixel(227, 22), blue);
+    EXPECT_EQ(pixel(8, 22), kGrey) << "nothing lies left of entry 0";
+    EXPECT_EQ(pixel(227, 22), kBlue);
     EXPECT_EQ(pixel(29, 20), RGB(128, 128, 128)) << "the selection frame left of cell 0";
     EXPECT_EQ(pixel(0, 0), RGB(128, 128, 128)) << "the outline";
     swipe(150, 120, 125, 120);
     wait(600);
-    EXPECT_EQ(pixel(8, 22), blue);
-    EXPECT_EQ(pixel(227, 22), blue) << "entry 7 is still out of view";
+    EXPECT_EQ(pixel(8, 22), kBlue);
+    EXPECT_EQ(pixel(227, 22), kBlue) << "entry 7 is still out of view";
     EXPECT_EQ(pixel(29, 20), RGB(255, 255, 255)) << "the selected entry is out of view";
 }
 
@@ -198,6 +272,43 @@ TEST_F(SwitcherTest, ARotationMovesTheStripAndLaysTheCellsOutAgain) {
     tap(2 + 16 + 36 * 7 + 16, 120);
     wait(250);
     EXPECT_EQ(foreground_title(), u"Contacts");
+}
+
+// After a rotation the row holds every cell it shows: a row slid on to the
+// third entry starts earlier when the wider strip shows more cells, and a
+// slide that runs when the screen turns ends at once.
+TEST_F(SwitcherTest, ARotationKeepsTheRowInRange) {
+    struct Case {
+        const char* what;
+        int programs, swipes;
+        bool rotate_mid_slide;
+        COLORREF left_arrow, right_arrow;  // white: no arrows
+    };
+    const Case cases[] = {
+        {"eight slid to 2: all fit, the row starts at 0", 8, 1, false, kWhite, kWhite},
+        {"ten slid to 4: eight shown, the row starts at 2", 10, 2, false, kBlue, kGrey},
+        {"eight, turned while sliding to 2", 8, 1, true, kWhite, kWhite},
+    };
+    for (const Case& c : cases) {
+        StartPrograms(c.programs);
+        for (int i = 0; i < c.swipes; ++i) {
+            swipe(150, 120, 125, 120);
+            if (!c.rotate_mid_slide) wait(600);
+        }
+        if (c.rotate_mid_slide) wait(100);
+        device::rotate_screen();
+        settle();
+        ASSERT_NE(strip(), nullptr) << c.what;
+        // 316 wide: eight cells from x0 16, arrows at 5 and 316 - 13.
+        EXPECT_EQ(pixel(5 + 3, 22), c.left_arrow) << c.what;
+        EXPECT_EQ(pixel(316 - 13 + 4, 22), c.right_arrow) << c.what;
+        // The last cell holds the last entry; the tap counts at once.
+        tap(2 + 16 + 36 * 7 + 16, 120);
+        wait(250);
+        EXPECT_EQ(foreground_title(), u"Contacts") << c.what;
+        EXPECT_EQ(strip(), nullptr) << c.what;
+        device::Device::shutdown();
+    }
 }
 
 }  // namespace

@@ -123,6 +123,22 @@ TEST_F(WindowListTest, SameTitlesMergeByClassAndDialogsTakeOver) {
     EXPECT_EQ(l[3].title, std::u16string(63, u'x'));
 }
 
+TEST_F(WindowListTest, ADialogTakesOverTheWindowButKeepsTheProgramAndIcon) {
+    std::vector<HWND> w = Make({{u"Dialog", u"Notes"}});  // a window of no program
+    launch(u"\\Windows\\notes.exe");                  // on top of it
+    int count = 0;
+    WindowEntryBlock block = BuildWindowList(nullptr, &count);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(block[0].window, w[0]);
+    EXPECT_EQ(std::u16string(block[0].className), u"Dialog");
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w[0], &pid);
+    EXPECT_EQ(block[0].processId, pid);
+    EXPECT_EQ(std::u16string(block[0].title), u"Notes");
+    EXPECT_EQ(std::u16string(block[0].programPath), u"\\Windows\\notes.exe");
+    EXPECT_NE(block[0].icon, nullptr) << "the icon of the Notes program";
+}
+
 TEST_F(WindowListTest, ProgramsComeWithTheirPathAndIconTopmostFirstWithoutTheOwnWindow) {
     launch(u"\\Windows\\contacts.exe");
     launch(u"\\Windows\\notes.exe");
