@@ -106,18 +106,25 @@ void BM_DispatchThroughSubclassChain(benchmark::State& state) {
 }
 BENCHMARK(BM_DispatchThroughSubclassChain)->Arg(1)->Arg(3);
 
+// Makes and destroys N windows, then shows ten live ones with nothing to
+// paint; the last of them.
+HWND windows_ever_made(int64_t destroyed) {
+    for (int64_t i = 0; i < destroyed; ++i) DestroyWindow(BootedDevice::window());
+    HWND live = nullptr;
+    for (int i = 0; i < 10; ++i) {
+        ShowWindow(live = BootedDevice::window(), SW_SHOW);
+        ValidateRect(live, nullptr);  // the bench procedure paints nothing
+    }
+    return live;
+}
+
 // Looking for WM_PAINT once N windows have been made and destroyed, beside
 // ten live ones of which one needs painting: the look must not grow with
 // the windows that ever existed. (An empty look lets device time pass, so
 // the paint stays pending here and the look always finds it.)
 void BM_PaintLookAfterWindowsEverMade(benchmark::State& state) {
     BootedDevice device;
-    for (int64_t i = 0; i < state.range(0); ++i) DestroyWindow(BootedDevice::window());
-    HWND live = nullptr;
-    for (int i = 0; i < 10; ++i) {
-        ShowWindow(live = BootedDevice::window(), SW_SHOW);
-        ValidateRect(live, nullptr);  // the bench procedure paints nothing
-    }
+    HWND live = windows_ever_made(state.range(0));
     InvalidateRect(live, nullptr, FALSE);
     MSG msg;
     for (auto _ : state) benchmark::DoNotOptimize(PeekMessage(&msg, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE));
@@ -130,12 +137,7 @@ BENCHMARK(BM_PaintLookAfterWindowsEverMade)->Arg(10)->Arg(1000)->Arg(10000);
 // a millisecond of device time pass, so the scheduler's turn is counted too.
 void BM_EmptyPeekAfterWindowsEverMade(benchmark::State& state) {
     BootedDevice device;
-    for (int64_t i = 0; i < state.range(0); ++i) DestroyWindow(BootedDevice::window());
-    HWND live = nullptr;
-    for (int i = 0; i < 10; ++i) {
-        ShowWindow(live = BootedDevice::window(), SW_SHOW);
-        ValidateRect(live, nullptr);
-    }
+    HWND live = windows_ever_made(state.range(0));
     SetTimer(live, 1, 1000u * 1000u * 1000u, nullptr);
     MSG msg;
     for (auto _ : state) benchmark::DoNotOptimize(PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE));
@@ -150,8 +152,7 @@ DWORD empty_thread(void*) { return 0; }
 // Making the host thread is most of this time; see the next benchmark.
 void BM_ThreadStartEndAfterWindowsEverMade(benchmark::State& state) {
     BootedDevice device;
-    for (int64_t i = 0; i < state.range(0); ++i) DestroyWindow(BootedDevice::window());
-    for (int i = 0; i < 10; ++i) BootedDevice::window();
+    windows_ever_made(state.range(0));
     for (auto _ : state) {
         HANDLE t = CreateThread(nullptr, 0, empty_thread, nullptr, 0, nullptr);
         WaitForSingleObject(t, INFINITE);
@@ -175,8 +176,7 @@ DWORD windows_thread(void* count) {
 // benchmark's own windows add at most 2000 to N).
 void BM_ThreadEndAfterWindowsEverMade(benchmark::State& state) {
     BootedDevice device;
-    for (int64_t i = 0; i < state.range(0); ++i) DestroyWindow(BootedDevice::window());
-    for (int i = 0; i < 10; ++i) BootedDevice::window();
+    windows_ever_made(state.range(0));
     void* owned = reinterpret_cast<void*>(static_cast<std::intptr_t>(state.range(1)));
     for (auto _ : state) {
         HANDLE t = CreateThread(nullptr, 0, windows_thread, owned, 0, nullptr);

@@ -68,13 +68,17 @@ ce::LRESULT solid_proc(ce::HWND hwnd, ce::UINT msg, ce::WPARAM wParam, ce::LPARA
     return 0;
 }
 
-// The whole path a screenshot takes on a booted VGA device: ten painted
-// windows (two of them with a child) composed over the desktop.
-void BM_ComposeScreen(benchmark::State& state) {
+void boot_vga() {
     device::Config config;
     config.screen_width = 480;
     config.screen_height = 640;
     device::Device::boot(config);
+}
+
+// The whole path a screenshot takes on a booted VGA device: ten painted
+// windows (two of them with a child) composed over the desktop.
+void BM_ComposeScreen(benchmark::State& state) {
+    boot_vga();
     ce::WNDCLASS wc;
     wc.lpfnWndProc = solid_proc;
     wc.lpszClassName = u"Solid";
@@ -103,10 +107,7 @@ BENCHMARK(BM_ComposeScreen)->Unit(benchmark::kMicrosecond);
 // painted (the class brush erases it), made 40 pixels taller, painted
 // again, destroyed. The surface is made and resized on the way.
 void BM_WindowCreatePaintResize480x640(benchmark::State& state) {
-    device::Config config;
-    config.screen_width = 480;
-    config.screen_height = 640;
-    device::Device::boot(config);
+    boot_vga();
     ce::WNDCLASS wc;
     wc.lpfnWndProc = ce::DefWindowProc;
     wc.hbrBackground = ce::GetSysColorBrush(ce::COLOR_BTNFACE);
@@ -128,10 +129,7 @@ BENCHMARK(BM_WindowCreatePaintResize480x640)->Unit(benchmark::kMicrosecond);
 
 // A device with a VGA screen and Contacts in front.
 void boot_vga_with_contacts() {
-    device::Config config;
-    config.screen_width = 480;
-    config.screen_height = 640;
-    device::Device::boot(config);
+    boot_vga();
     ce::SHELLEXECUTEINFO info;
     info.lpFile = u"\\Windows\\contacts.exe";
     ce::ShellExecuteEx(&info);
