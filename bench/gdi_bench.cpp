@@ -1,6 +1,6 @@
 // Speed of the raster layer's hot paths: one line of dialog text, the
 // composition of a screen from window surfaces, a screenshot, and a frame of
-// a moving picture.
+// a moving picture, and a window surface's life.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -68,13 +68,17 @@ ce::LRESULT solid_proc(ce::HWND hwnd, ce::UINT msg, ce::WPARAM wParam, ce::LPARA
     return 0;
 }
 
-// The whole path a screenshot takes on a booted VGA device: ten painted
-// windows (two of them with a child) composed over the desktop.
-void BM_ComposeScreen(benchmark::State& state) {
+void boot_vga() {
     device::Config config;
     config.screen_width = 480;
     config.screen_height = 640;
     device::Device::boot(config);
+}
+
+// The whole path a screenshot takes on a booted VGA device: ten painted
+// windows (two of them with a child) composed over the desktop.
+void BM_ComposeScreen(benchmark::State& state) {
+    boot_vga();
     ce::WNDCLASS wc;
     wc.lpfnWndProc = solid_proc;
     wc.lpszClassName = u"Solid";
@@ -99,12 +103,33 @@ void BM_ComposeScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_ComposeScreen)->Unit(benchmark::kMicrosecond);
 
+// A window's life on a VGA screen as a program lives it: made at 480x600,
+// painted (the class brush erases it), made 40 pixels taller, painted
+// again, destroyed. The surface is made and resized on the way.
+void BM_WindowCreatePaintResize480x640(benchmark::State& state) {
+    boot_vga();
+    ce::WNDCLASS wc;
+    wc.lpfnWndProc = ce::DefWindowProc;
+    wc.hbrBackground = ce::GetSysColorBrush(ce::COLOR_BTNFACE);
+    wc.lpszClassName = u"Erased";
+    ce::RegisterClass(&wc);
+    ce::MSG msg;
+    for (auto _ : state) {
+        ce::HWND w = ce::CreateWindowEx(0, u"Erased", u"", ce::WS_VISIBLE, 0, 0, 480, 600, nullptr, nullptr, nullptr,
+                                        nullptr);
+        ce::UpdateWindow(w);
+        ce::MoveWindow(w, 0, 0, 480, 640, ce::TRUE);
+        ce::UpdateWindow(w);
+        ce::DestroyWindow(w);
+        while (ce::PeekMessage(&msg, nullptr, 0, 0, ce::PM_REMOVE)) ce::DispatchMessage(&msg);
+    }
+    device::Device::shutdown();
+}
+BENCHMARK(BM_WindowCreatePaintResize480x640)->Unit(benchmark::kMicrosecond);
+
 // A device with a VGA screen and Contacts in front.
 void boot_vga_with_contacts() {
-    device::Config config;
-    config.screen_width = 480;
-    config.screen_height = 640;
-    device::Device::boot(config);
+    boot_vga();
     ce::SHELLEXECUTEINFO info;
     info.lpFile = u"\\Windows\\contacts.exe";
     ce::ShellExecuteEx(&info);

@@ -2,6 +2,7 @@
 #include "device/core/Device.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -64,6 +65,7 @@ Device& Device::boot(const Config& config) {
         driver->object->thread = driver.get();
         t_self = driver.get();
         dev.current_ = driver.get();
+        dev.live_threads.push_back(driver.get());
         dev.threads.push_back(std::move(driver));
     }
     if (!config.virtual_clock) dev.clock_thread_ = std::thread([&dev] { dev.clock_thread_main(); });
@@ -130,6 +132,7 @@ DeviceThread* Device::create_thread(Process* process, ce::LPTHREAD_START_ROUTINE
     t->object->thread = t;
     if (process != nullptr) process->threads.push_back(t);
     threads.push_back(std::move(owned));
+    live_threads.push_back(t);
     t->in_run_queue = true;
     run_queue_.push_back(t);
     t->host = std::thread([this, t] {
@@ -156,9 +159,20 @@ DeviceThread* Device::create_thread(Process* process, ce::LPTHREAD_START_ROUTINE
 }
 
 Process* Device::find_process(DWORD id) {
-    for (auto& p : processes)
-        if (p->id == id) return p.get();
-    return nullptr;
+    if (processes.empty() || id < processes.front()->id) return nullptr;
+    const std::size_t index = id - processes.front()->id;
+    if (index >= processes.size()) return nullptr;
+    assert(processes[index]->id == id);
+    return processes[index].get();
+}
+
+DeviceThread* Device::find_thread(DWORD id) {
+    if (threads.empty() || id < threads.front()->id) return nullptr;
+    const std::size_t index = id - threads.front()->id;
+    if (index >= threads.size()) return nullptr;
+    DeviceThread* t = threads[index].get();
+    assert(t->id == id);
+    return t->finished ? nullptr : t;
 }
 
 ce::HANDLE Device::add_handle(std::shared_ptr<KernelObject> object) {
@@ -180,8 +194,8 @@ void Device::signal(KernelObject* object) {
     // Waiters are served in the order they started waiting. An auto-reset
     // event goes to exactly one of them and stays unsignalled.
     std::vector<DeviceThread*> waiters;
-    for (auto& t : threads)
-        if (t->wait == Wait::Object && t->wait_object == object) waiters.push_back(t.get());
+    for (DeviceThread* t : live_threads)
+        if (t->wait == Wait::Object && t->wait_object == object) waiters.push_back(t);
     std::sort(waiters.begin(), waiters.end(),
               [](DeviceThread* a, DeviceThread* b) { return a->wait_seq < b->wait_seq; });
     for (DeviceThread* t : waiters) {

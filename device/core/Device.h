@@ -133,6 +133,9 @@ struct DeviceThread {
     // This thread's windows with an update region (in no order): WM_PAINT is
     // looked for among them, never among every window the device has made.
     std::vector<Window*> needs_paint;
+    // This thread's live windows in creation order: what its end takes
+    // down, found without a look at every window the device has made.
+    std::vector<Window*> windows;
 
     // Polling: calls that answer at once without waiting (GetTickCount,
     // IsWindow, a wait that times out at once, ...) since the thread last
@@ -324,14 +327,18 @@ public:
                                 const std::string& name);
     void finish_thread(Lock& lk, DeviceThread* self, DWORD exit_code);
     std::vector<std::unique_ptr<DeviceThread>> threads;  // every thread ever, until shutdown
+    std::vector<DeviceThread*> live_threads;             // those not finished, in creation order
     std::vector<std::unique_ptr<Process>> processes;     // every process ever
     std::vector<Library> libraries;                      // every library ever loaded
-    std::vector<DeadModule> dead_modules;                // every module unloaded so far
+    std::vector<DeadModule> dead_modules;                // every module unloaded so far, by address
     std::atomic<std::size_t> dead_module_count{0};       // read without mu on the call paths
     // Every kind of handle has a space of its own (HandleSpaces.h).
     std::uintptr_t next_library_handle = kLibraryHandles.begin;
     std::uintptr_t next_instance_handle = kInstanceHandles.begin;
+    // By id, without a scan: ids count up in the order threads and processes
+    // are made. Any process ever made; only a live thread.
     Process* find_process(DWORD id);
+    DeviceThread* find_thread(DWORD id);
     DWORD next_thread_id = 100;
     DWORD next_process_id = 1;
 
@@ -377,6 +384,11 @@ public:
 private:
     void run_next();
     void hand_over(Lock& lk, DeviceThread* self);
+    // Gives the baton to the next thread to run (null when none can run
+    // now) without waking it yet.
+    DeviceThread* choose_next();
+    // Passes the baton on and waits for it to come back.
+    void hand_off_and_wait(Lock& lk, DeviceThread* self);
     void clock_thread_main();
     void remove_from_sleepers(DeviceThread* t);
 

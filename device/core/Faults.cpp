@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "device/core/Programs.h"
 #include "platform/api/threads.h"
@@ -65,9 +66,13 @@ bool image_range(const ProgramImage& image, std::uintptr_t* begin, std::uintptr_
 void retire_image(Device& dev, ProgramImage& image) {
     std::uintptr_t begin = 0, end = 0;
     if (!image_range(image, &begin, &end)) return;  // the device's own code never goes
-    for (const DeadModule& m : dev.dead_modules)
-        if (m.begin == begin) return;
-    dev.dead_modules.push_back(DeadModule{begin, end, image.path});
+    // In address order, for dead_module_at. A module's mapping stays until
+    // shutdown, so no two ranges overlap.
+    auto& dead = dev.dead_modules;
+    auto at = std::lower_bound(dead.begin(), dead.end(), begin,
+                               [](const DeadModule& m, std::uintptr_t b) { return m.begin < b; });
+    if (at != dead.end() && at->begin == begin) return;
+    dead.insert(at, DeadModule{begin, end, image.path});
     dev.dead_module_count.store(dev.dead_modules.size(), std::memory_order_release);
     // Threads that were started in the module run its code; those of the
     // process that ends with it are ending already.
@@ -87,10 +92,13 @@ void retire_process_modules(Device& dev, Process* p) {
 }
 
 const DeadModule* dead_module_at(const Device& dev, const void* code) {
-    auto at = reinterpret_cast<std::uintptr_t>(code);
-    for (const DeadModule& m : dev.dead_modules)
-        if (at >= m.begin && at < m.end) return &m;
-    return nullptr;
+    const auto at = reinterpret_cast<std::uintptr_t>(code);
+    const auto& dead = dev.dead_modules;
+    auto after = std::upper_bound(dead.begin(), dead.end(), at,
+                                  [](std::uintptr_t a, const DeadModule& m) { return a < m.begin; });
+    if (after == dead.begin()) return nullptr;
+    const DeadModule& m = *std::prev(after);
+    return at < m.end ? &m : nullptr;
 }
 
 void fault_in_unloaded_code(Device& dev, DeviceThread* self) {

@@ -334,15 +334,14 @@ BOOL PostThreadMessage(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam) {
     Device& dev = Device::get();
     DeviceThread* self = require_self();
     Lock lk(dev.mu);
-    for (auto& t : dev.threads) {
-        if (t->id != threadId || t->finished) continue;
-        t->posted.push_back(MSG{nullptr, msg, wParam, lParam, static_cast<DWORD>(dev.now_ms()),
-                                dev.last_touch});
-        if (t->wait == Wait::Queue) dev.wake(t.get());
-        return TRUE;
+    DeviceThread* t = dev.find_thread(threadId);
+    if (t == nullptr) {
+        self->last_error = ERROR_INVALID_PARAMETER;
+        return FALSE;
     }
-    self->last_error = ERROR_INVALID_PARAMETER;
-    return FALSE;
+    t->posted.push_back(MSG{nullptr, msg, wParam, lParam, static_cast<DWORD>(dev.now_ms()), dev.last_touch});
+    if (t->wait == Wait::Queue) dev.wake(t);
+    return TRUE;
 }
 
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {

@@ -9,6 +9,7 @@
 
 #include "device/core/Faults.h"
 #include "device/core/Programs.h"
+#include "device/core/Services.h"
 #include "device/core/WindowManager.h"
 #include "platform/api/modules.h"
 #include "platform/api/shell.h"
@@ -47,19 +48,13 @@ DWORD process_main(void* param) {
     return static_cast<DWORD>(p->image.main(p->instance, nullptr, p->cmdline_buffer.data(), p->show));
 }
 
-// Removes every window of a thread that ends. Its procedures cannot run any
-// more, so the windows go without WM_DESTROY, as on the device.
+// Removes every window of a thread that ends, oldest first, each with its
+// whole tree when the thread owns the tree's top. Its procedures cannot run
+// any more, so the windows go without WM_DESTROY, as on the device.
 void remove_thread_windows(Device& dev, DeviceThread* t) {
-    for (;;) {
-        Window* victim = nullptr;
-        for (Window* w : dev.window_table) {
-            if (w != nullptr && w->thread == t) {
-                victim = root_of(w)->thread == t ? root_of(w) : w;
-                break;
-            }
-        }
-        if (victim == nullptr) return;
-        free_window_tree(dev, victim);
+    while (!t->windows.empty()) {
+        Window* w = t->windows.front();
+        free_window_tree(dev, root_of(w)->thread == t ? root_of(w) : w);
     }
 }
 
@@ -69,6 +64,7 @@ void end_process(Device& dev, Process* p, DWORD exit_code) {
     p->object->exit_code = p->terminated ? p->terminate_code : exit_code;
     for (DeviceThread* t : p->threads) dev.abort_thread(t);
     retire_process_modules(dev, p);
+    process_ended(dev, *p);
     dev.signal(p->object.get());
 }
 
@@ -196,6 +192,7 @@ void Device::finish_thread(Lock& lk, DeviceThread* self, DWORD exit_code) {
     self->input.clear();
     self->timers.clear();
     self->finished = true;
+    live_threads.erase(std::find(live_threads.begin(), live_threads.end(), self));
     self->object->exit_code = exit_code;
     self->object->thread = nullptr;
     signal(self->object.get());

@@ -41,8 +41,7 @@ void Device::block(Lock& lk, DeviceThread* self, Wait kind, std::uint64_t deadli
     }
     self->has_baton = false;
     current_ = nullptr;
-    run_next();
-    while (!self->has_baton) self->cv.wait(lk);
+    hand_off_and_wait(lk, self);
     if (abortable) check_abort(self);
 }
 
@@ -70,8 +69,7 @@ void Device::hand_over(Lock& lk, DeviceThread* self) {
     run_queue_.push_back(self);
     self->has_baton = false;
     current_ = nullptr;
-    run_next();
-    while (!self->has_baton) self->cv.wait(lk);
+    hand_off_and_wait(lk, self);
 }
 
 void Device::yield(Lock& lk, DeviceThread* self) {
@@ -119,10 +117,27 @@ void Device::abort_thread(DeviceThread* t) {
     wake(t);
 }
 
-// Hands the baton to the next thread. Order: the run queue (FIFO), then the
-// driver waiting for the device to settle, then (virtual clock) the sleepers
-// whose deadline is earliest, in the order they went to sleep.
+// Hands the baton to the next thread and wakes it.
 void Device::run_next() {
+    if (DeviceThread* next = choose_next()) next->cv.notify_one();
+}
+
+// A hand-off between two device threads is two host threads trading places:
+// the next one is woken only once this one has let go of the device lock,
+// or it would wake just to wait for that lock.
+void Device::hand_off_and_wait(Lock& lk, DeviceThread* self) {
+    if (DeviceThread* next = choose_next(); next != nullptr && next != self) {
+        lk.unlock();
+        next->cv.notify_one();  // threads live until shutdown, which waits for this one
+        lk.lock();
+    }
+    while (!self->has_baton) self->cv.wait(lk);
+}
+
+// Order: the run queue (FIFO), then the driver waiting for the device to
+// settle, then (virtual clock) the sleepers whose deadline is earliest, in
+// the order they went to sleep.
+DeviceThread* Device::choose_next() {
     DeviceThread* next = nullptr;
     if (!run_queue_.empty()) {
         next = run_queue_.pop_front();
@@ -166,11 +181,11 @@ void Device::run_next() {
         std::abort();
     } else {
         clock_cv_.notify_one();  // real time: the clock thread wakes the next sleeper
-        return;
+        return nullptr;
     }
     current_ = next;
     next->has_baton = true;
-    next->cv.notify_one();
+    return next;
 }
 
 void Device::settle(Lock& lk, DeviceThread* self) {

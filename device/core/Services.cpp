@@ -10,6 +10,10 @@ std::vector<Service>& registry() {
     static std::vector<Service> services;
     return services;
 }
+std::vector<ProcessEndHandler>& end_handlers() {
+    static std::vector<ProcessEndHandler> handlers;
+    return handlers;
+}
 }  // namespace
 
 bool register_service(const Service& service) {
@@ -21,6 +25,15 @@ bool register_service(const Service& service) {
 
 void boot_services(Device& device) {
     for (const Service& s : registry()) s.boot(device);
+}
+
+bool register_process_end_handler(ProcessEndHandler handler) {
+    end_handlers().push_back(handler);
+    return true;
+}
+
+void process_ended(Device& device, const Process& process) {
+    for (ProcessEndHandler handler : end_handlers()) handler(device, process);
 }
 
 void shutdown_services(Device& device) {

@@ -5,6 +5,7 @@
 namespace device {
 
 class Device;
+struct Process;
 
 struct Service {
     const char* name;
@@ -18,5 +19,12 @@ bool register_service(const Service& service);
 
 void boot_services(Device& device);
 void shutdown_services(Device& device);
+
+// Parts of the device that keep something per process (open files) let it
+// go here as a process ends: on the thread that ends it, mu held, before
+// anyone waiting for the process hears of its end.
+using ProcessEndHandler = void (*)(Device& device, const Process& process);
+bool register_process_end_handler(ProcessEndHandler handler);
+void process_ended(Device& device, const Process& process);
 
 }  // namespace device

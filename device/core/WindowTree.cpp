@@ -143,6 +143,8 @@ void free_window_tree(Device& dev, Window* w) {
                                 [&](const Timer& t) { return t.hwnd == w->handle; }),
                  timers.end());
     set_update_pending(w, false);
+    auto& owned = w->thread->windows;
+    owned.erase(std::find(owned.begin(), owned.end(), w));
     w->cls->live_windows--;
     auto index = (reinterpret_cast<std::uintptr_t>(w->handle) - kFirstWindowHandle) / 4;
     dev.window_table[index] = nullptr;
@@ -151,11 +153,16 @@ void free_window_tree(Device& dev, Window* w) {
 
 std::vector<WindowData> take_window_data(Device& dev, const DeviceThread* owner) {
     std::vector<WindowData> taken;
-    for (Window* w : dev.window_table) {
-        if (w == nullptr || (owner != nullptr && w->thread != owner)) continue;
-        if (w->cls->release_data == nullptr || w->extra.empty() || w->extra[0] == 0) continue;
+    const auto take = [&](Window* w) {
+        if (w->cls->release_data == nullptr || w->extra.empty() || w->extra[0] == 0) return;
         taken.push_back(WindowData{w->cls->release_data, w->extra[0]});
         w->extra[0] = 0;
+    };
+    if (owner != nullptr) {
+        for (Window* w : owner->windows) take(w);
+    } else {
+        for (Window* w : dev.window_table)
+            if (w != nullptr) take(w);
     }
     return taken;
 }

@@ -166,6 +166,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD style
         w->extra.assign(static_cast<std::size_t>(std::max(0, cls->wc.cbWndExtra) + 3) / 4, 0);
         w->proc = cls->wc.lpfnWndProc;
         w->thread = self;
+        self->windows.push_back(w);
         w->process = self->process;
         w->serial = dev.next_window_serial++;
         bool child = (style & WS_CHILD) != 0;

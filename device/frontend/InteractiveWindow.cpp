@@ -142,8 +142,9 @@ extern "C" int pocketsim_run_interactive(const pocketsim::Options& options) {
                         "screen; F2 writes a screenshot into %s\n", options.out_dir.c_str());
             bool touching = false;
             bool shot_wanted = false;
+            device::gdi::Surface picture;
             while (pump_events(window, touching, shot_wanted)) {
-                const device::gdi::Surface picture = window_picture(touching);
+                window_picture(touching, picture);
                 if (shot_wanted) {
                     shot_wanted = false;
                     const std::string path = write_window_shot(picture, options.out_dir);

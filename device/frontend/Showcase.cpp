@@ -21,13 +21,6 @@ namespace {
 constexpr const char* kPageFile = "index.html";
 constexpr const char* kSheetFile = "contact-sheet.png";
 
-// The screen as composed now, with the last touch's trail over it when asked.
-gdi::Surface picture(bool trail) {
-    gdi::Surface screen = device::compose_screen();
-    if (trail) gdi::draw_touch_trail(screen, device::last_touch_trail());
-    return screen;
-}
-
 std::u16string wide_caption(const std::string& text) {
     if (auto wide = device::FromUtf8(text)) return *wide;
     return ce::AnsiToWide(text);
@@ -52,6 +45,12 @@ std::string Showcase::path_of(const std::string& name) const {
     return (std::filesystem::path(out_dir_) / name).string();
 }
 
+const gdi::Surface& Showcase::picture(bool trail) {
+    device::compose_screen(screen_);
+    if (trail) gdi::draw_touch_trail(screen_, device::last_touch_trail());
+    return screen_;
+}
+
 TourStep& Showcase::current_step() {
     if (steps_.empty()) steps_.emplace_back();
     return steps_.back();
@@ -64,8 +63,7 @@ void Showcase::step(const std::string& caption) {
 
 std::string Showcase::shot(const std::string& name, bool trail) {
     const std::string file = name + ".png";
-    const bool written = trail ? gdi::WritePng(picture(true), path_of(file)) : device::write_screenshot(path_of(file));
-    if (!written) return "the screen could not be written to " + path_of(file);
+    if (!gdi::WritePng(picture(trail), path_of(file))) return "the screen could not be written to " + path_of(file);
     current_step().shots.push_back(file);
     return "";
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "device/frontend/TourPage.h"
+#include "device/gdi/Surface.h"
 
 namespace device::gdi {
 class ApngWriter;
@@ -58,12 +59,16 @@ private:
 
     std::string path_of(const std::string& name) const;
     TourStep& current_step();
+    // The screen as composed now, with the last touch's trail over it when
+    // asked, in the picture kept from one to the next.
+    const device::gdi::Surface& picture(bool trail);
 
     std::string out_dir_;
     std::function<void(const std::string&)> emit_;
     std::vector<TourStep> steps_;
     bool has_steps_ = false;
     std::unique_ptr<Recording> recording_;
+    device::gdi::Surface screen_;
 };
 
 }  // namespace pocketsim

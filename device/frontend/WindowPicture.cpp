@@ -14,10 +14,9 @@ namespace {
 constexpr int kMaxShots = 999;
 }
 
-device::gdi::Surface window_picture(bool finger_down) {
-    device::gdi::Surface screen = device::compose_screen();
-    if (finger_down) device::gdi::draw_touch_trail(screen, device::last_touch_trail());
-    return screen;
+void window_picture(bool finger_down, device::gdi::Surface& out) {
+    device::compose_screen(out);
+    if (finger_down) device::gdi::draw_touch_trail(out, device::last_touch_trail());
 }
 
 std::string write_window_shot(const device::gdi::Surface& picture, const std::string& folder) {

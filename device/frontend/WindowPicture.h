@@ -8,8 +8,9 @@
 namespace pocketsim {
 
 // The composed screen; while the finger is down, the trail of its touch
-// lies over it. Driver thread.
-device::gdi::Surface window_picture(bool finger_down);
+// lies over it. Into a picture the caller keeps from frame to frame (made
+// the screen's size when it is not). Driver thread.
+void window_picture(bool finger_down, device::gdi::Surface& out);
 
 // Writes the picture as the first free "shot-NNN.png" (001 to 999) in a
 // host folder: its path, or empty when none is free or it cannot be written.

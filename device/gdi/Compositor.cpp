@@ -21,6 +21,7 @@ void compose_tree(Window* w, const Rect& clip, Surface& out) {
     const Rect r = to_rect(screen_rect(w));
     if (r.intersect(clip).empty()) return;
     auto surface = surface_of(w);
+    surface->settle_all();
     draw_nonclient(w, surface->pixels);
     blit(out, ClipRect{clip, Point{}}, Point{r.left, r.top}, Size{r.width(), r.height()}, &surface->pixels,
          Point{});
@@ -59,9 +60,17 @@ void draw_wait_cursor(Surface& out, int scale) {
 void Compositor::compose(Device& dev, Surface& out) {
     const int width = dev.config.screen_width;
     const int height = dev.config.screen_height;
-    if (out.width() != width || out.height() != height) out = Surface(width, height);
-    else out.fill(0);
-    for (auto it = dev.toplevels.rbegin(); it != dev.toplevels.rend(); ++it) compose_tree(*it, out.bounds(), out);
+    if (out.width() != width || out.height() != height) out = Surface(width, height, Surface::Unfilled{});
+    // Windows are opaque: nothing below the topmost window that covers the
+    // whole screen is seen, and without one the screen starts black.
+    const Rect screen = out.bounds();
+    auto bottom = dev.toplevels.begin();
+    while (bottom != dev.toplevels.end() &&
+           !(((*bottom)->style & ce::WS_VISIBLE) && to_rect(screen_rect(*bottom)).intersect(screen) == screen))
+        ++bottom;
+    if (bottom == dev.toplevels.end()) out.fill(0);
+    else ++bottom;
+    for (auto it = std::make_reverse_iterator(bottom); it != dev.toplevels.rend(); ++it) compose_tree(*it, screen, out);
     if (kept_count_ > 0 && (overlay_.width() != width || overlay_.height() != height))
         clear();  // the screen turned: what the screen DC drew is gone
     if (kept_count_ > 0) {
@@ -118,11 +127,15 @@ void Compositor::clear() {
 namespace device {
 
 gdi::Surface compose_screen() {
+    gdi::Surface out;
+    compose_screen(out);
+    return out;
+}
+
+void compose_screen(gdi::Surface& out) {
     Device& dev = Device::get();
     Lock lk(dev.mu);
-    gdi::Surface out;
     gdi::GdiState::get().compositor().compose(dev, out);
-    return out;
 }
 
 bool write_screenshot(const std::string& host_path) {

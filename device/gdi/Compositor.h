@@ -45,6 +45,9 @@ namespace device {
 
 // The composed screen. Any host thread; takes the device lock.
 gdi::Surface compose_screen();
+// The same into a surface the caller keeps from picture to picture, made
+// the screen's size when it is not.
+void compose_screen(gdi::Surface& out);
 // Writes the composed screen as PNG to a host path (fast deflate, no row
 // filters); false when it cannot. Any host thread; takes the device lock.
 bool write_screenshot(const std::string& host_path);

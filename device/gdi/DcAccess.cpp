@@ -80,8 +80,16 @@ void DcAccess::writing(const Rect& logical) {
 
 void DcAccess::writing_anywhere() { write_surface_rect(clip().within(*surface_)); }
 
+void DcAccess::covering(const Rect& logical) {
+    const ClipRect c = clip();
+    const Rect r = c.to_surface(logical).intersect(c.within(*surface_));
+    if (window_surface_ != nullptr) window_surface_->cover(r);
+    write_surface_rect(r);
+}
+
 void DcAccess::write_surface_rect(const Rect& r) {
     if (r.empty()) return;
+    if (window_surface_ != nullptr) window_surface_->settle(r);
     const Rect next = span(written_, r);
     if (bitmap_ != nullptr) {
         // What was drawn so far goes back first, so that loading the larger
@@ -95,6 +103,7 @@ void DcAccess::write_surface_rect(const Rect& r) {
 }
 
 void DcAccess::reading(const Rect& surface_rect) {
+    if (window_surface_ != nullptr) window_surface_->settle(surface_rect);
     if (bitmap_ != nullptr) bitmap_->load(surface_rect);
 }
 

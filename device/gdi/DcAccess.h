@@ -5,8 +5,10 @@
 // Surfaces that are not simply pixels are brought up to date around the
 // operation: a DIB section loads the rectangles the operation reads or
 // writes from the program's buffer and stores what it wrote back when the
-// access ends; the screen DC draws onto a freshly composed screen, and what
-// changed goes to the compositor's overlay when the access ends.
+// access ends; a window surface fills the window colour it still owes where
+// the operation reads or draws (unless it covers the pixels whole); the
+// screen DC draws onto a freshly composed screen, and what changed goes to
+// the compositor's overlay when the access ends.
 #pragma once
 
 #include <memory>
@@ -43,6 +45,9 @@ public:
     // (or anywhere in the clip).
     void writing(const Rect& logical);
     void writing_anywhere();
+    // Announces that the operation will write every pixel of the logical
+    // rectangle inside the clip with an opaque colour, reading none.
+    void covering(const Rect& logical);
     // Announces that the operation will read surface pixels in the rectangle.
     void reading(const Rect& surface_rect);
 

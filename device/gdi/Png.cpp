@@ -70,7 +70,7 @@ std::optional<Surface> ReadPng(const std::string& host_path, AlphaPlane* alpha) 
     }
     const int width = static_cast<int>(image.width);
     const int height = static_cast<int>(image.height);
-    Surface surface(width, height);
+    Surface surface(width, height, Surface::Unfilled{});  // every pixel is read from the file
     if (alpha != nullptr) *alpha = AlphaPlane(width, height);
     const png_byte* in = bytes.data();
     for (int y = 0; y < height; ++y) {

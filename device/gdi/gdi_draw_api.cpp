@@ -89,7 +89,7 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     DcAccess dc(call.state, call.self, hdc);
     if (!dc) return FALSE;
     if (!fill.color) return TRUE;
-    dc.writing(to_rect(*rect));
+    dc.covering(to_rect(*rect));
     fill_rect(dc.surface(), dc.clip(), to_rect(*rect), *fill.color);
     return TRUE;
 }

@@ -12,6 +12,11 @@ FileStream::~FileStream() {
     if (mode_ == Mode::kWriting) Flush();
 }
 
+void FileStream::Abandon() {
+    mode_ = Mode::kIdle;
+    begin_ = end_ = 0;
+}
+
 char* FileStream::Buffer() {
     if (!buffer_) buffer_ = std::make_unique<char[]>(kBufferBytes);
     return buffer_.get();

@@ -37,6 +37,9 @@ public:
     bool Write(const void* data, std::size_t bytes);
     // Writes out the buffered bytes and forgets read-ahead; false on a host failure.
     bool Flush();
+    // Forgets the buffered bytes without writing them, as a killed program's
+    // are lost; the stream is about to close.
+    void Abandon();
     // origin 0 set, 1 current, 2 end; the new position, or -1 (position unchanged
     // unless buffered bytes had to be written first).
     std::int64_t Seek(std::int64_t offset, int origin);

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "device/core/Device.h"
 #include "device/core/HandleSpaces.h"
+#include "device/core/Services.h"
 #include "device/storage/FileStream.h"
 #include "device/storage/FileSystem.h"
 #include "device/storage/Storage.h"
@@ -23,6 +25,7 @@ namespace {
 struct OpenStream {
     std::mutex mutex;  // one call at a time on a stream
     std::unique_ptr<FileStream> file;
+    ce::DWORD owner = 0;  // the process that opened it; 0: the driver's
     bool can_read = false;
     bool can_write = false;
     bool at_end = false;
@@ -40,6 +43,13 @@ std::map<std::uintptr_t, std::shared_ptr<OpenStream>> g_streams;
 std::map<std::uintptr_t, FindState> g_finds;
 std::uintptr_t g_next_stream = 0x72000000;
 std::uintptr_t g_next_find = kFindHandles.begin;
+
+// The process of the calling thread; 0 for the driver (and host threads
+// outside the device). A thread's process never changes.
+ce::DWORD CallerProcess() {
+    const DeviceThread* self = self_thread();
+    return self != nullptr && self->process != nullptr ? self->process->id : 0;
+}
 
 std::shared_ptr<OpenStream> StreamOf(ce::FILE* stream) {
     std::lock_guard lock(g_tables_mutex);
@@ -93,6 +103,7 @@ ce::FILE* Open(std::u16string_view path, std::u16string_view mode) {
         return nullptr;
     }
     stream->file = std::make_unique<FileStream>(std::move(file), open_mode.append);
+    stream->owner = CallerProcess();
     std::lock_guard lock(g_tables_mutex);
     const std::uintptr_t token = g_next_stream++;
     g_streams.emplace(token, std::move(stream));
@@ -122,6 +133,31 @@ ce::BOOL RunOnFileSystem(Operation operation) {
     }
     return ce::TRUE;
 }
+
+// A process that ends closes the streams it left open. Ending by itself, it
+// writes what they still buffer first, as the runtime does at exit; killed
+// (TerminateProcess, a fault), it loses that, as on the platform.
+void CloseStreamsOf(Device&, const Process& process) {
+    std::vector<std::shared_ptr<OpenStream>> closing;
+    {
+        std::lock_guard lock(g_tables_mutex);
+        for (auto it = g_streams.begin(); it != g_streams.end();) {
+            if (it->second->owner != process.id) {
+                ++it;
+                continue;
+            }
+            closing.push_back(std::move(it->second));
+            it = g_streams.erase(it);
+        }
+    }
+    for (const auto& s : closing) {
+        std::lock_guard lock(s->mutex);
+        if (process.terminated) s->file->Abandon();
+        else s->file->Flush();  // a failure now has no one to tell
+    }
+}
+
+const bool registered = register_process_end_handler(CloseStreamsOf);
 
 }  // namespace
 
@@ -309,8 +345,11 @@ int fclose(FILE* stream) {
 int fflush(FILE* stream) {
     std::vector<std::shared_ptr<OpenStream>> streams;
     if (stream == nullptr) {
+        // Every stream of the caller's process; another program's buffers are its own.
+        const DWORD caller = device::CallerProcess();
         std::lock_guard lock(device::g_tables_mutex);
-        for (const auto& [token, open] : device::g_streams) streams.push_back(open);
+        for (const auto& [token, open] : device::g_streams)
+            if (open->owner == caller) streams.push_back(open);
     } else if (auto s = device::StreamOf(stream)) {
         streams.push_back(std::move(s));
     } else {

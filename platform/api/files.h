@@ -33,8 +33,12 @@ inline const HANDLE INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(static_cast<
 // buffers them: written bytes reach the device's file system (and other
 // streams) only on fflush, fseek or fclose, when the buffer is full, or when
 // the stream turns to reading; reads and writes may be mixed without a seek
-// in between, and ftell counts buffered bytes. The seek origins and EOF are
-// those of <cstdio> (SEEK_SET 0, SEEK_CUR 1, SEEK_END 2, EOF -1).
+// in between, and ftell counts buffered bytes. A stream belongs to the
+// program that opened it: when the program ends by itself, the streams it
+// left open write what they buffer and close, as the runtime does at exit;
+// when it is killed (TerminateProcess, a fault), what they buffer is lost.
+// The seek origins and EOF are those of <cstdio> (SEEK_SET 0, SEEK_CUR 1,
+// SEEK_END 2, EOF -1).
 struct FILE;
 
 // Opens an 8-bit (Windows-1252) path; mode "r", "w", "a", each with optional
@@ -70,8 +74,9 @@ int feof(FILE* stream);
 // stream or when the buffered bytes could not be written (the stream is closed
 // all the same).
 int fclose(FILE* stream);
-// Writes out what the stream has buffered (a null stream: every open stream)
-// and drops read-ahead; 0, or EOF for a dead stream or a failed write.
+// Writes out what the stream has buffered (a null stream: every open stream
+// of the calling program) and drops read-ahead; 0, or EOF for a dead stream
+// or a failed write.
 int fflush(FILE* stream);
 
 // ---- Win32 style ------------------------------------------------------------

@@ -147,6 +147,93 @@ TEST_F(DeviceTest, InputWaitsBehindPostedMessagesAndAheadOfPaint) {
               expected);
 }
 
+// Windows of the driver thread for the paint-list cases below.
+HWND driver_window(HWND parent = nullptr, DWORD style = WS_VISIBLE) {
+    WNDCLASS wc;
+    wc.lpfnWndProc = record_proc;
+    wc.lpszClassName = u"DriverRecorder";
+    RegisterClass(&wc);  // the first call registers it; later ones find it
+    if (parent != nullptr) style |= WS_CHILD;
+    HWND w = CreateWindowEx(0, u"DriverRecorder", u"", style, 0, 0, 50, 50, parent, nullptr, nullptr, nullptr);
+    ValidateRect(w, nullptr);
+    return w;
+}
+
+// The window the driver thread's next WM_PAINT is for (null: none), looked
+// for with a window filter, and left queued.
+HWND next_paint(HWND filter = nullptr) {
+    MSG msg;
+    if (!PeekMessage(&msg, filter, WM_PAINT, WM_PAINT, PM_NOREMOVE)) return nullptr;
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_PAINT));
+    return msg.hwnd;
+}
+
+// A window destroyed while it waits for a paint gets none, and the others
+// still do, oldest first; a hidden window (or one under a hidden parent)
+// waits for its paint until it is shown.
+TEST_F(DeviceTest, PaintSkipsDestroyedWindowsAndWaitsForHiddenOnes) {
+    HWND gone = driver_window();
+    HWND kept = driver_window();
+    HWND hidden = driver_window();
+    HWND parent = driver_window();
+    HWND child = driver_window(parent);
+    InvalidateRect(gone, nullptr, FALSE);
+    InvalidateRect(kept, nullptr, FALSE);
+    DestroyWindow(gone);
+    EXPECT_EQ(next_paint(), kept);
+    ValidateRect(kept, nullptr);
+
+    ShowWindow(hidden, SW_HIDE);
+    ShowWindow(parent, SW_HIDE);
+    ValidateRect(parent, nullptr);
+    InvalidateRect(hidden, nullptr, FALSE);
+    InvalidateRect(child, nullptr, FALSE);
+    EXPECT_EQ(next_paint(), nullptr);
+    ShowWindow(parent, SW_SHOW);
+    ValidateRect(parent, nullptr);
+    EXPECT_EQ(next_paint(), child);
+    ValidateRect(child, nullptr);
+    EXPECT_EQ(next_paint(), nullptr);
+    ShowWindow(hidden, SW_SHOW);
+    EXPECT_EQ(next_paint(), hidden);
+}
+
+// A look with a window filter finds paints for that window and its
+// descendants only, even when an older window waits too.
+TEST_F(DeviceTest, PaintLookWithAWindowFilterTakesItsTreeOnly) {
+    HWND older = driver_window();
+    HWND parent = driver_window();
+    HWND child = driver_window(parent);
+    InvalidateRect(older, nullptr, FALSE);
+    InvalidateRect(child, nullptr, FALSE);
+    EXPECT_EQ(next_paint(parent), child);
+    EXPECT_EQ(next_paint(child), child);
+    EXPECT_EQ(next_paint(), older);
+    ValidateRect(child, nullptr);
+    EXPECT_EQ(next_paint(parent), nullptr);
+}
+
+// Each thread is told of its own windows' paints only: the driver never
+// sees those of the windows of two other threads, and each of them paints
+// its own window on its own thread.
+TEST_F(DeviceTest, EachThreadPaintsOnlyItsOwnWindows) {
+    HWND a = spawn_window(u"A");
+    HWND b = spawn_window(u"B");
+    HWND mine = driver_window();
+    records().clear();
+    InvalidateRect(a, nullptr, FALSE);
+    InvalidateRect(b, nullptr, FALSE);
+    InvalidateRect(mine, nullptr, FALSE);
+    EXPECT_EQ(next_paint(), mine);
+    ValidateRect(mine, nullptr);
+    settle();
+    const std::vector<Record> painted = recorded({WM_PAINT});
+    ASSERT_EQ(painted.size(), 2u);
+    for (const Record& r : painted) EXPECT_EQ(r.thread, GetWindowThreadProcessId(r.hwnd, nullptr));
+    EXPECT_TRUE((painted[0].hwnd == a && painted[1].hwnd == b) || (painted[0].hwnd == b && painted[1].hwnd == a));
+    EXPECT_EQ(next_paint(), nullptr);
+}
+
 TEST_F(DeviceTest, SendMessageTimeoutAnswersInTimeOrGivesUpWhileTheMessageStillRuns) {
     HWND a = spawn_window(u"A");
     SetWindowLong(a, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(busy_proc));

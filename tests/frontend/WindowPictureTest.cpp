@@ -26,11 +26,16 @@ TEST(WindowPicture, ShowsTheTrailWhileTheFingerIsDownAndNumbersItsShots) {
     device::Device::boot(config);
     device::inject_touch(device::Touch::Down, 60, 200);
     device::inject_touch(device::Touch::Move, 120, 200);
-    const device::gdi::Surface touching = pocketsim::window_picture(true);
-    const device::gdi::Surface plain = pocketsim::window_picture(false);
+    // One picture serves frame after frame; a wrong size is put right.
+    device::gdi::Surface touching(3, 2), plain;
+    pocketsim::window_picture(true, touching);
+    pocketsim::window_picture(false, plain);
     EXPECT_EQ(touching.pixel(60, 200), TrailColors::kDown);
     EXPECT_TRUE(plain == device::compose_screen());
     EXPECT_FALSE(touching == plain);
+    pocketsim::window_picture(false, touching);
+    EXPECT_TRUE(touching == plain);
+    pocketsim::window_picture(true, touching);
     device::inject_touch(device::Touch::Up, 120, 200);
     device::Device::shutdown();
 

@@ -1,6 +1,9 @@
 // Running scenarios: determinism, failed expectations, unsupported commands.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "device/core/Programs.h"
 #include "device/frontend/runner.h"
 
@@ -11,13 +14,18 @@ struct Outcome {
     std::string log;
 };
 
-Outcome run(const std::string& text) {
+// The folder a run of this test writes into; its runs are told apart by a suffix.
+std::string out_dir(const std::string& suffix = "") {
+    // Tests run side by side: each keeps its device folder apart.
+    return ::testing::TempDir() + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + suffix;
+}
+
+Outcome run(const std::string& text, const std::string& suffix = "") {
     auto script = scenario::parse(text, "t.scn");
     EXPECT_FALSE(script.error) << script.error.value_or("");
     pocketsim::Options options;
     options.file_name = "t.scn";
-    // Tests run side by side: each keeps its device folder apart.
-    options.out_dir = ::testing::TempDir() + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    options.out_dir = out_dir(suffix);
     Outcome out{0, ""};
     out.status = pocketsim::run(script, options, [&](const std::string& line) { out.log += line + "\n"; });
     return out;
@@ -43,6 +51,36 @@ TEST(ScenarioRunner, TheSameScenarioTwiceGivesTheSameLogByteForByte) {
     EXPECT_EQ(first.log, second.log);
     EXPECT_NE(first.log.find("Alpha WM_ACTIVATE WA_ACTIVE"), std::string::npos);
     EXPECT_NE(first.log.find("Alpha WM_DESTROY"), std::string::npos);
+}
+
+std::string file_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Screenshots, trail shots and moving pictures of one scenario come out the
+// same byte for byte on every run, windows made, resized and painted over
+// on the way.
+TEST(ScenarioRunner, TheSameScenarioTwiceGivesTheSamePicturesByteForByte) {
+    const std::string scenario = "launch \\Windows\\contacts.exe\n"
+                                 "shot plain\n"
+                                 "record moving trail\n"
+                                 "stroke 120 250 120 170 300 8\n"
+                                 "wait 200\n"
+                                 "stop\n"
+                                 "shot traced trail\n"
+                                 "launch \\Windows\\testwin.exe \"Alpha\"\n"
+                                 "rotate\n"
+                                 "shot turned\n";
+    Outcome first = run(scenario, "-first");
+    Outcome second = run(scenario, "-second");
+    EXPECT_EQ(first.status, 0) << first.log;
+    EXPECT_EQ(first.log, second.log);
+    for (const char* name : {"plain.png", "moving.png", "traced.png", "turned.png"}) {
+        const std::string picture = file_bytes(out_dir("-first") + "/" + name);
+        EXPECT_FALSE(picture.empty()) << name;
+        EXPECT_TRUE(picture == file_bytes(out_dir("-second") + "/" + name)) << name;
+    }
 }
 
 TEST(ScenarioRunner, AFailedExpectationNamesLineExpectedAndFound) {

@@ -4,6 +4,7 @@
 
 #include "GdiApiTest.h"
 #include "device/gdi/Png.h"
+#include "device/gdi/WindowSurface.h"
 
 namespace gdi_test {
 namespace {
@@ -68,6 +69,93 @@ TEST_F(Composition, ResizedWindowKeepsItsPixelsAndRepaints) {
     EXPECT_EQ(count(crop(screen(), Rect{10, 50, 90, 110}), color_from_colorref(kGreen)), 80 * 60);
 }
 
+// Paints a red square into the top-left corner of its client area and
+// nothing else; its class has no brush, so nothing erases the rest.
+ce::LRESULT corner_proc(ce::HWND hwnd, ce::UINT msg, ce::WPARAM wParam, ce::LPARAM lParam) {
+    if (msg != ce::WM_PAINT) return ce::DefWindowProc(hwnd, msg, wParam, lParam);
+    ce::PAINTSTRUCT ps;
+    ce::HDC hdc = ce::BeginPaint(hwnd, &ps);
+    const ce::RECT corner{0, 0, 10, 10};
+    ce::HBRUSH red = ce::CreateSolidBrush(kRed);
+    ce::FillRect(hdc, &corner, red);
+    ce::DeleteObject(red);
+    ce::EndPaint(hwnd, &ps);
+    return 0;
+}
+
+// A new window's pixels, and those a resize adds, hold the window colour
+// until something paints them, whatever reads them first: the window's own
+// DC, a copy out of it, or the screen. The pixels painted stay.
+TEST_F(Composition, PixelsNothingPaintedHoldTheWindowColour) {
+    ce::WNDCLASS wc;
+    wc.lpfnWndProc = corner_proc;
+    wc.lpszClassName = u"Corner";
+    ASSERT_NE(ce::RegisterClass(&wc), 0);
+    const ce::COLORREF window = ce::GetSysColor(ce::COLOR_WINDOW);
+    const ce::COLORREF frame = ce::GetSysColor(ce::COLOR_WINDOWFRAME);
+    ce::HWND hwnd = ce::CreateWindowEx(0, u"Corner", u"", ce::WS_VISIBLE | ce::WS_BORDER, 0, 40, 40, 40, nullptr,
+                                       nullptr, nullptr, nullptr);
+    // Read through the window's DC before it was ever painted or composed.
+    ce::HDC hdc = ce::GetDC(hwnd);
+    EXPECT_EQ(ce::GetPixel(hdc, 5, 5), window);
+    EXPECT_EQ(ce::GetPixel(hdc, 37, 37), window);
+    ce::ReleaseDC(hwnd, hdc);
+    pump();
+    EXPECT_EQ(screen_at(1, 41), kRed);
+    EXPECT_EQ(screen_at(20, 60), window);
+    EXPECT_EQ(screen_at(0, 40), frame);
+
+    ce::MoveWindow(hwnd, 0, 40, 80, 60, ce::FALSE);
+    // The band the resize added, copied out before anything composed it.
+    hdc = ce::GetDC(hwnd);
+    ce::HDC memory = ce::CreateCompatibleDC(hdc);
+    ce::HBITMAP bitmap = ce::CreateCompatibleBitmap(hdc, 20, 20);
+    ce::HGDIOBJ old = ce::SelectObject(memory, bitmap);
+    ASSERT_TRUE(ce::BitBlt(memory, 0, 0, 20, 20, hdc, 50, 30, ce::SRCCOPY));
+    EXPECT_EQ(ce::GetPixel(memory, 0, 0), window);
+    EXPECT_EQ(ce::GetPixel(memory, 19, 19), window);
+    ce::SelectObject(memory, old);
+    ce::DeleteObject(bitmap);
+    ce::DeleteDC(memory);
+    ce::ReleaseDC(hwnd, hdc);
+    pump();
+    EXPECT_EQ(count(crop(screen(), Rect{0, 40, 80, 100}), color_from_colorref(kRed)), 10 * 10);
+    // Right of the old pixels and below them, inside the new frame.
+    EXPECT_EQ(count(crop(screen(), Rect{40, 41, 79, 99}), color_from_colorref(window)), 39 * 58);
+    EXPECT_EQ(count(crop(screen(), Rect{1, 80, 40, 99}), color_from_colorref(window)), 39 * 19);
+}
+
+// The first paint erases the client area with the class brush: the window
+// colour its new surface owes there is never filled in first.
+TEST_F(Composition, TheFirstEraseCoversTheNewSurfaceWithoutFillingItFirst) {
+    ce::WNDCLASS wc;
+    wc.lpfnWndProc = ce::DefWindowProc;
+    wc.lpszClassName = u"Erased";
+    wc.hbrBackground = reinterpret_cast<ce::HBRUSH>(ce::COLOR_HIGHLIGHT + 1);
+    ASSERT_NE(ce::RegisterClass(&wc), 0);
+    ce::HWND hwnd = ce::CreateWindowEx(0, u"Erased", u"", ce::WS_VISIBLE | ce::WS_BORDER, 0, 40, 60, 50, nullptr,
+                                       nullptr, nullptr, nullptr);
+    ce::UpdateWindow(hwnd);
+    const auto owed_area = [&] {
+        device::Device& dev = device::Device::get();
+        device::Lock lk(dev.mu);
+        int area = 0;
+        for (const auto& [rect, color] : device::surface_of(dev.window(hwnd))->owed()) {
+            EXPECT_TRUE(rect.intersect(Rect{1, 1, 59, 49}).empty());
+            area += rect.width() * rect.height();
+        }
+        return area;
+    };
+    EXPECT_EQ(owed_area(), 2 * 60 + 2 * 48);  // only the frame, which composing draws
+    ce::MoveWindow(hwnd, 0, 40, 60, 80, ce::TRUE);
+    ce::UpdateWindow(hwnd);
+    EXPECT_EQ(owed_area(), 2 * 60 + 2 * 78);
+    pump();
+    EXPECT_EQ(count(crop(screen(), Rect{0, 40, 60, 120}), color_from_colorref(ce::GetSysColor(ce::COLOR_HIGHLIGHT))),
+              58 * 78);
+    EXPECT_EQ(owed_area(), 0);  // composing drew the frame
+}
+
 // The default window procedure erases with the class brush, a brush handle
 // or a system colour index + 1, only inside the update rectangle.
 TEST_F(Composition, DefaultPaintingErasesWithTheClassBrush) {
@@ -130,6 +218,27 @@ TEST_F(Composition, ScreenDcDrawsOnTopUntilTheWindowBeneathRepaints) {
     ce::InvalidateRect(hwnd, nullptr, ce::TRUE);
     pump();
     EXPECT_EQ(screen_at(50, 90), kRed);
+}
+
+// A picture kept from one composition to the next keeps nothing of what it
+// held: neither under a window that covers the whole screen nor where no
+// window is (black).
+TEST_F(Composition, ComposingIntoAKeptPictureLeavesNothingOfItsOldPixels) {
+    const auto composed_over_old_pixels = [] {
+        device::gdi::Surface kept(240, 320, 0xFF00FF);
+        device::compose_screen(kept);
+        return kept;
+    };
+    EXPECT_TRUE(composed_over_old_pixels() == screen());
+    ce::HWND cover = solid_window(kRed, {0, 0, 240, 320});
+    EXPECT_TRUE(composed_over_old_pixels() == screen());
+    EXPECT_EQ(screen_at(120, 160), kRed);
+    ce::ShowWindow(cover, ce::SW_HIDE);
+    ce::ShowWindow(ce::GetDesktopWindow(), ce::SW_HIDE);
+    pump();
+    const device::gdi::Surface bare = composed_over_old_pixels();
+    EXPECT_TRUE(bare == screen());
+    EXPECT_EQ(bare.pixel(120, 160), 0u);
 }
 
 TEST_F(Composition, ScreenshotIsTheComposedScreenAsPng) {

@@ -38,6 +38,34 @@ TEST(Surface, ClampsSizesAndKeepsContentOnResize) {
     EXPECT_EQ(s.pixel(0, 3), 0u);
 }
 
+// Each way a size can change: the pixels both sizes share stay, and every
+// other pixel takes the fill colour.
+TEST(Surface, ResizeKeepsTheSharedPixelsAndFillsTheRest) {
+    constexpr Color kFill = 0x00FF00;
+    struct Case {
+        int width;
+        int height;
+        const char* kept;
+    } cases[] = {
+        {3, 5, "#..\n.#.\n..#\n...\n...\n"},  // as wide, taller: the rows stay where they are
+        {3, 2, "#..\n.#.\n"},                  // as wide, shorter
+        {5, 2, "#....\n.#...\n"},              // wider, shorter
+        {2, 4, "#.\n.#\n..\n..\n"},          // narrower, taller
+        {0, 4, ""},                             // nothing left
+    };
+    for (const Case& c : cases) {
+        Surface s(3, 3, kWhite);
+        for (int i = 0; i < 3; ++i) s.set_pixel(i, i, kInk);
+        s.resize(c.width, c.height, kFill);
+        EXPECT_EQ(picture(s, kInk), c.kept) << c.width << "x" << c.height;
+        const int shared = std::min(3, s.width()) * std::min(3, s.height());
+        EXPECT_EQ(count(s, kFill), s.width() * s.height() - shared) << c.width << "x" << c.height;
+    }
+    Surface grown;
+    grown.resize(2, 3, kFill);
+    EXPECT_EQ(count(grown, kFill), 6);
+}
+
 TEST(FillRect, ExcludesRightAndBottomAndClips) {
     struct Case {
         Rect fill;

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "device/core/Device.h"
+#include "device/core/Programs.h"
 #include "device/storage/FileStream.h"
 #include "device/storage/FileSystem.h"
 #include "device/storage/Storage.h"
 #include "platform/api/files.h"
+#include "platform/api/shell.h"
 #include "platform/api/threads.h"
 #include "storage/TempFolder.h"
 
@@ -460,6 +462,56 @@ TEST_F(FilesApiTest, SeveralDeviceThreadsUseFiles) {
     for (int i = 0; i < kRounds; ++i) expected += std::to_string(i) + "\n";
     for (int t = 0; t < kThreads; ++t) {
         EXPECT_EQ(ReadHostFile(root_ / "My Documents" / ("t" + std::to_string(t) + ".txt")), expected);
+    }
+}
+
+// A program that writes into a stream it never closes, then waits for
+// g_release; its command line names the file. The stream stays in g_scribbled.
+ce::HANDLE g_release = nullptr;
+ce::FILE* g_scribbled = nullptr;
+int ScribeMain(ce::HINSTANCE, ce::HINSTANCE, ce::LPWSTR cmdline, int) {
+    g_scribbled = ce::_wfopen(cmdline, u"w");
+    ce::fputs("kept", g_scribbled);
+    ce::WaitForSingleObject(g_release, ce::INFINITE);
+    return 0;
+}
+const bool g_scribe_registered = register_builtin_program(u"\\Windows\\scribe.exe", ScribeMain);
+
+// Streams belong to the program that opened them. When it ends by itself,
+// the streams it left open write what they buffer and close, as the runtime
+// does at exit; when it is killed, what they buffer is lost. A flush of all
+// streams flushes the caller's own only.
+TEST_F(FilesApiTest, AProgramsStreamsCloseWhenItEnds) {
+    WriteHostFile(root_ / "Windows" / "scribe.exe", "device-program");
+    struct Case {
+        const char16_t* file;
+        bool killed;
+        const char* left;
+    } cases[] = {{u"\\My Documents\\ended.txt", false, "kept"}, {u"\\My Documents\\killed.txt", true, ""}};
+    for (const Case& c : cases) {
+        g_release = ce::CreateEvent(nullptr, ce::TRUE, ce::FALSE, nullptr);
+        ce::SHELLEXECUTEINFO info;
+        info.fMask = ce::SEE_MASK_NOCLOSEPROCESS;
+        info.lpFile = u"\\Windows\\scribe.exe";
+        info.lpParameters = c.file;
+        ASSERT_TRUE(ce::ShellExecuteEx(&info));
+        EXPECT_EQ(ce::WaitForSingleObject(info.hProcess, 10), ce::WAIT_TIMEOUT);  // it has written and waits
+        ASSERT_NE(g_scribbled, nullptr);
+        EXPECT_EQ(ce::fflush(nullptr), 0);
+        const fs::path host = root_ / "My Documents" / (c.killed ? "killed.txt" : "ended.txt");
+        EXPECT_EQ(ReadHostFile(host), "");
+        if (c.killed) {
+            EXPECT_TRUE(ce::TerminateProcess(info.hProcess, 1));
+        } else {
+            ce::SetEvent(g_release);
+        }
+        EXPECT_EQ(ce::WaitForSingleObject(info.hProcess, ce::INFINITE), ce::WAIT_OBJECT_0);
+        EXPECT_EQ(ReadHostFile(host), c.left) << (c.killed ? "killed" : "ended");
+        EXPECT_EQ(ce::fputs("late", g_scribbled), EOF);
+        EXPECT_EQ(ce::GetLastError(), ce::ERROR_INVALID_HANDLE);
+        ce::CloseHandle(info.hProcess);
+        ce::CloseHandle(g_release);
+        g_scribbled = nullptr;
     }
 }
 
