@@ -264,8 +264,9 @@ BOOL DestroyWindow(HWND hwnd) {
 BOOL IsWindow(HWND hwnd) {
     Device& dev = Device::get();
     Lock lk(dev.mu);
-    dev.preempt(lk, self_thread());
-    dev.count_poll(lk, self_thread());
+    DeviceThread* self = self_thread();
+    dev.preempt(lk, self);
+    dev.count_poll(lk, self);
     return dev.window(hwnd) != nullptr;
 }
 
