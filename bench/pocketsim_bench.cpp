@@ -8,6 +8,7 @@
 // version, for a comparison).
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -34,18 +35,23 @@ void BM_Pocketsim(benchmark::State& state, const std::string& scenario, const st
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    // The run's log goes to its folder; the benchmark's own output stays readable.
+    posix_spawn_file_actions_t quiet;
+    ::posix_spawn_file_actions_init(&quiet);
+    ::posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
     long peak_kb = 0;
     for (auto _ : state) {
         pid_t pid = 0;
         int status = 0;
         struct rusage usage {};
-        if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0 ||
+        if (::posix_spawn(&pid, program.c_str(), &quiet, nullptr, argv.data(), environ) != 0 ||
             ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             state.SkipWithError("pocketsim did not run the scenario through");
             break;
         }
         peak_kb = std::max(peak_kb, usage.ru_maxrss);
     }
+    ::posix_spawn_file_actions_destroy(&quiet);
     state.counters["peak_MB"] = static_cast<double>(peak_kb) / 1024.0;
     std::error_code ec;
     std::filesystem::remove_all(out, ec);

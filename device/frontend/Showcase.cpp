@@ -88,7 +88,10 @@ std::string Showcase::record(const std::string& name, bool trail, const std::str
     recording_->name = name;
     recording_->caption = caption;
     recording_->trail = trail;
-    recording_->first_touch = device::last_touch_trail().touches + 1;
+    // A touch that has ended belongs to the pictures before; a finger still
+    // down goes on in this one.
+    const device::TouchTrail touch = device::last_touch_trail();
+    recording_->first_touch = touch.touches + (touch.finger_down ? 0 : 1);
     recording_->start_ms = now_ms;
     recording_->next_ms = now_ms + kFrameMs;
     recording_->writer.add(picture(trail, recording_->first_touch), now_ms);

@@ -40,7 +40,7 @@ public:
     // it when asked. Empty, or what went wrong.
     std::string shot(const std::string& name, bool trail, const std::string& caption = "");
     // Starts a moving picture NAME.png; its first frame is the screen now.
-    // With the trail, it shows only touches that start after this.
+    // With the trail, it shows no touch that has ended before this.
     std::string record(const std::string& name, bool trail, const std::string& caption, std::uint64_t now_ms);
     // Ends it with the screen now as its last frame, and writes it.
     std::string stop(std::uint64_t now_ms);

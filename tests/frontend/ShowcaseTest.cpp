@@ -125,6 +125,14 @@ TEST(Showcase, ARecordingStartsWithNoEarlierTouch) {
     const Surface& last = movie.frames.back().canvas;
     EXPECT_EQ(last.pixel(68, 60), TrailColors::kUp);
     EXPECT_EQ(last.pixel(108, 100), last.pixel(108, 140)) << "no ring of the tap before";
+
+    // A finger still down when the recording starts goes on in it.
+    ShowRun held = run(std::string(kAlpha) + "down 150 250\nrecord held trail\nwait 100\nmove 150 200\nwait 100\nstop\nup 150 200\n",
+                       "-held");
+    ASSERT_EQ(held.status, 0) << held.log;
+    const gdi_test::Apng movie2 = gdi_test::read_apng((held.out / "held.png").string());
+    ASSERT_EQ(movie2.error, "");
+    EXPECT_EQ(movie2.frames.back().canvas.pixel(154, 250), TrailColors::kDown);
 }
 
 // Taking pictures reads the device and never moves it: the log of a busy
