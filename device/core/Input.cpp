@@ -88,7 +88,7 @@ void rotate_screen() {
     {
         Lock lk(dev.mu);
         std::swap(dev.config.screen_width, dev.config.screen_height);
-        dev.touch_trail = TouchTrail{};  // its points lie on the screen as it was
+        dev.touch_trail.clear();  // its points lie on the screen as it was
         dev.work_area = ce::RECT{0, 0, dev.config.screen_width, dev.config.screen_height};
         for (Window* w : dev.toplevels) toplevels.push_back(w->handle);
     }

@@ -6,7 +6,8 @@ namespace device {
 
 void TouchTrail::add(Touch kind, ce::POINT p) {
     if (kind == Touch::Down) {
-        *this = TouchTrail{};
+        clear();
+        ++touches;
         finger_down = true;
     } else if (!finger_down) {
         return;
@@ -19,6 +20,12 @@ void TouchTrail::add(Touch kind, ce::POINT p) {
     }
     points.push_back(p);
     if (kind == Touch::Up) finger_down = false;
+}
+
+void TouchTrail::clear() {
+    const unsigned long long count = touches;
+    *this = TouchTrail{};
+    touches = count;
 }
 
 void TouchTrail::mark_hold(ce::POINT p) {

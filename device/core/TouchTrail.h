@@ -23,12 +23,17 @@ struct TouchTrail {
     // point where the finger came down.
     bool held = false;
     ce::POINT hold_point{};
+    // Touch-downs since boot: a picture that starts now can tell the touches
+    // after it from the one before.
+    unsigned long long touches = 0;
 
     bool empty() const { return points.empty(); }
     // A touch-down starts a new trail; a move or a release without a finger
     // on the screen belongs to no touch and is left out.
     void add(Touch kind, ce::POINT p);
     void mark_hold(ce::POINT p);
+    // Forgets the touch (the screen turned under it), keeping the count.
+    void clear();
 };
 
 // A copy of the last touch's trail. Any host thread; takes the device lock.

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "device/gdi/FontCache.h"
 #include "device/gdi/FontFile.h"
+#include "device/gdi/Png.h"
 #include "device/gdi/Text.h"
 
 namespace pocketsim {
@@ -87,62 +89,74 @@ std::vector<std::u16string> wrap_caption(const gdi::Font& font, const std::u16st
     return lines;
 }
 
-gdi::Surface scaled_down(const gdi::Surface& picture, double scale) {
-    scale = std::clamp(scale, 0.0, 1.0);
-    const int width = std::max(1, static_cast<int>(std::lround(picture.width() * scale)));
-    const int height = std::max(1, static_cast<int>(std::lround(picture.height() * scale)));
-    gdi::Surface out(width, height);
-    for (int y = 0; y < height; ++y) {
-        const int y0 = y * picture.height() / height;
-        const int y1 = std::max(y0 + 1, (y + 1) * picture.height() / height);
-        for (int x = 0; x < width; ++x) {
-            const int x0 = x * picture.width() / width;
-            const int x1 = std::max(x0 + 1, (x + 1) * picture.width() / width);
-            unsigned r = 0, g = 0, b = 0, n = 0;
-            for (int sy = y0; sy < y1; ++sy) {
-                const gdi::Color* row = picture.row(sy);
-                for (int sx = x0; sx < x1; ++sx, ++n) {
-                    r += gdi::red(row[sx]);
-                    g += gdi::green(row[sx]);
-                    b += gdi::blue(row[sx]);
-                }
-            }
-            const auto mean = [n](unsigned sum) { return static_cast<std::uint8_t>((sum + n / 2) / n); };
-            out.row(y)[x] = gdi::rgb(mean(r), mean(g), mean(b));
-        }
+SheetPlan plan_contact_sheet(const std::vector<SheetEntry>& entries, const gdi::Font& font) {
+    using L = SheetLayout;
+    SheetPlan plan;
+    if (entries.empty()) return plan;
+    int narrowest = entries.front().width, widest = 0;
+    for (const SheetEntry& e : entries) {
+        narrowest = std::min(narrowest, e.width);
+        widest = std::max(widest, e.width);
     }
-    return out;
+    const int room = std::max(L::kColumns * (narrowest + L::kGap), widest + L::kGap);
+    const int line_height = font.metrics().height;
+    int x = 0, row = 0, row_height = 0;
+    for (const SheetEntry& e : entries) {
+        if (x > 0 && x + e.width + L::kGap > room) {
+            plan.row_heights.push_back(row_height);
+            ++row;
+            x = 0;
+            row_height = 0;
+        }
+        SheetPlan::Cell cell{row, L::kGap + x, wrap_caption(font, e.caption, std::max(e.width, 1), 1 << 20)};
+        const int lines = static_cast<int>(cell.caption.size());
+        row_height = std::max(row_height, 1 + e.height + 1 + L::kCaptionGap + lines * line_height + L::kGap);
+        x += e.width + L::kGap;
+        plan.width = std::max(plan.width, L::kGap + x);
+        plan.cells.push_back(std::move(cell));
+    }
+    plan.row_heights.push_back(row_height);
+    plan.height = L::kGap;
+    for (int h : plan.row_heights) plan.height += h;
+    return plan;
 }
 
-gdi::Surface contact_sheet(const std::vector<SheetCell>& cells, const gdi::Font& font) {
+std::string write_contact_sheet(const std::vector<SheetEntry>& entries, const gdi::Font& font,
+                                const std::string& host_path) {
     using L = SheetLayout;
-    if (cells.empty()) return gdi::Surface();
-    const int columns = std::min<int>(L::kColumns, static_cast<int>(cells.size()));
-    const int rows = (static_cast<int>(cells.size()) + columns - 1) / columns;
-    const int line_height = font.metrics().height;
-    const int row_height = L::kCellHeight + L::kCaptionGap + L::kCaptionLines * line_height + L::kGap;
-    gdi::Surface sheet(columns * (L::kCellWidth + L::kGap) + L::kGap, rows * row_height + L::kGap, L::kBackground);
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        const int left = L::kGap + static_cast<int>(i % columns) * (L::kCellWidth + L::kGap);
-        const int top = L::kGap + static_cast<int>(i / columns) * row_height;
-        const gdi::Surface& picture = cells[i].picture;
-        if (!picture.empty()) {
-            const double scale = std::min({1.0, static_cast<double>(L::kCellWidth) / picture.width(),
-                                           static_cast<double>(L::kCellHeight) / picture.height()});
-            const gdi::Surface thumb = scale < 1.0 ? scaled_down(picture, scale) : picture;
-            const gdi::Point at{left + (L::kCellWidth - thumb.width()) / 2, top};
-            copy_into(sheet, thumb, at);
-            frame_rect(sheet, gdi::Rect{at.x - 1, at.y - 1, at.x + thumb.width() + 1, at.y + thumb.height() + 1},
+    const SheetPlan plan = plan_contact_sheet(entries, font);
+    if (plan.cells.empty()) return "";
+    gdi::PngStream sheet(host_path, plan.width, plan.height);
+    const gdi::Surface margin(plan.width, L::kGap, L::kBackground);
+    bool ok = sheet.add(margin, L::kGap);
+    std::string problems;
+    std::size_t next = 0;
+    for (int row = 0; ok && row < static_cast<int>(plan.row_heights.size()); ++row) {
+        gdi::Surface band(plan.width, plan.row_heights[static_cast<std::size_t>(row)], L::kBackground);
+        for (; next < entries.size() && plan.cells[next].row == row; ++next) {
+            const SheetEntry& entry = entries[next];
+            const SheetPlan::Cell& cell = plan.cells[next];
+            std::optional<gdi::Surface> picture = gdi::ReadPng(entry.path);
+            if (!picture) {
+                problems += "the screenshot " + entry.path + " could not be read; ";
+                continue;
+            }
+            // The picture lies inside a one-pixel frame at the band's top.
+            copy_into(band, *picture, gdi::Point{cell.left, 1});
+            frame_rect(band, gdi::Rect{cell.left - 1, 0, cell.left + picture->width() + 1, picture->height() + 2},
                        L::kBorder);
+            int y = picture->height() + 2 + L::kCaptionGap;
+            for (const std::u16string& line : cell.caption) {
+                const int x = cell.left + (entry.width - gdi::text_extent(font, line).cx) / 2;
+                gdi::draw_text(band, gdi::ClipRect::whole(band), font, gdi::Point{x, y}, line, L::kInk);
+                y += font.metrics().height;
+            }
         }
-        int y = top + L::kCellHeight + L::kCaptionGap;
-        for (const std::u16string& line : wrap_caption(font, cells[i].caption, L::kCellWidth, L::kCaptionLines)) {
-            const int x = left + (L::kCellWidth - gdi::text_extent(font, line).cx) / 2;
-            gdi::draw_text(sheet, gdi::ClipRect::whole(sheet), font, gdi::Point{x, y}, line, L::kInk);
-            y += line_height;
-        }
+        ok = sheet.add(band, band.height());
     }
-    return sheet;
+    if (!ok || !sheet.finish()) problems += "the contact sheet could not be written to " + host_path + "; ";
+    if (!problems.empty()) problems.resize(problems.size() - 2);
+    return problems;
 }
 
 }  // namespace pocketsim

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 
 #include "device/core/Device.h"
 #include "device/core/Input.h"
@@ -10,6 +11,7 @@
 #include "device/core/WindowManager.h"
 #include "device/controls/ComboPopup.h"
 #include "device/frontend/DialogCommands.h"
+#include "device/frontend/ScreenCommands.h"
 #include "device/frontend/Showcase.h"
 #include "device/gdi/Compositor.h"
 #include "device/installer/Installer.h"
@@ -56,10 +58,9 @@ public:
             booted = true;
         }
         for (const Command& cmd : script.commands) {
-            if (cmd.verb() != "screen") continue;
-            auto x = cmd.words[1].text.find('x');
-            scenario::to_int(cmd.words[1].text.substr(0, x), width_);
-            scenario::to_int(cmd.words[1].text.substr(x + 1), height_);
+            if (cmd.verb() == "screen") scenario::parse_size(cmd.words[1].text, width_, height_);
+            long long w = 0, h = 0;
+            if (cmd.verb() == "coords" && scenario::parse_size(cmd.words[1].text, w, h)) coords_.written_for(w, h);
         }
         device::Config config;
         config.screen_width = static_cast<int>(width_);
@@ -69,10 +70,16 @@ public:
         // The device folder stays after the run, for a look at what the programs wrote.
         config.host_root = (std::filesystem::path(options_.out_dir) / "device").string();
         config.state_dir = options_.out_dir;
-        config.log_sink = [this](const std::string& line) { emit_(line); };
+        config.log_sink = [this](const std::string& line) {
+            {
+                std::lock_guard<std::mutex> g(device_log_mu_);
+                device_log_.push_back(line);
+            }
+            emit_(line);
+        };
         Device::boot(config);
         for (const Command& cmd : script.commands) {
-            if (cmd.verb() == "screen") continue;
+            if (cmd.verb() == "screen" || cmd.verb() == "coords") continue;
             stamp(cmd.source);
             execute(cmd);
             settle();
@@ -124,6 +131,24 @@ private:
         settle();
     }
 
+    void touch(device::Touch kind, const ce::POINT& p) { touch(kind, p.x, p.y); }
+
+    // The first `count` points of a touch command, on the screen: false (and
+    // the command failed) when a place is not on the screen now.
+    bool points_of(const Command& cmd, std::size_t count, std::vector<ce::POINT>& points, std::size_t& at) {
+        scenario::PointSpec spec;
+        while (points.size() < count && scenario::read_point(cmd.words, at, spec)) {
+            std::string why;
+            std::optional<ce::POINT> p = coords_.point(spec, &why);
+            if (!p) {
+                fail(cmd, "a place on the screen", why);
+                return false;
+            }
+            points.push_back(*p);
+        }
+        return true;
+    }
+
     static std::uint64_t device_now() {
         Device& dev = Device::get();
         Lock lk(dev.mu);
@@ -155,6 +180,9 @@ private:
                                      },
                                      [this] { settle(); }};
         if (run_dialog_command(cmd, dialogs)) return;
+        ScreenCommandContext screen{[this](const Command& c, const std::string& e, const std::string& f) { fail(c, e, f); },
+                                    [this](const std::string& line) { emit_(line); }};
+        if (run_screen_command(cmd, coords_, screen)) return;
         if (verb == "launch") {
             std::u16string path = ce::AnsiToWide(cmd.words[1].text);
             std::u16string args = cmd.words.size() > 2 ? ce::AnsiToWide(cmd.words[2].text) : u"";
@@ -172,20 +200,9 @@ private:
                 fail(cmd, "a top-level window titled \"" + cmd.words[1].text + "\"", "none that can be activated");
         } else if (verb == "wait") {
             pass_time(num(cmd, 1));
-        } else if (verb == "down" || verb == "move" || verb == "up") {
-            device::Touch kind = verb == "down" ? device::Touch::Down
-                                 : verb == "move" ? device::Touch::Move
-                                                  : device::Touch::Up;
-            touch(kind, num(cmd, 1), num(cmd, 2));
-        } else if (verb == "tap") {
-            touch(device::Touch::Down, num(cmd, 1), num(cmd, 2));
-            touch(device::Touch::Up, num(cmd, 1), num(cmd, 2));
-        } else if (verb == "hold") {
-            touch(device::Touch::Down, num(cmd, 1), num(cmd, 2));
-            pass_time(num(cmd, 3));
-            touch(device::Touch::Up, num(cmd, 1), num(cmd, 2));
-        } else if (verb == "stroke") {
-            stroke(cmd);
+        } else if (verb == "down" || verb == "move" || verb == "up" || verb == "tap" || verb == "hold" ||
+                   verb == "stroke") {
+            touch_command(cmd, verb);
         } else if (verb == "key") {
             static const std::pair<const char*, ce::UINT> keys[] = {
                 {"left", ce::VK_LEFT},     {"right", ce::VK_RIGHT}, {"up", ce::VK_UP},
@@ -240,18 +257,25 @@ private:
             expect_procs_own(cmd);
         } else if (verb == "expect vscroll" || verb == "expect hscroll" || verb == "expect selection") {
             expect_number(cmd, verb);
-        } else if (verb == "shot" || verb == "record" || verb == "stop" || verb == "step") {
+        } else if (verb == "expect log") {
+            expect_log(cmd);
+        } else if (verb == "shot" || verb == "record" || verb == "stop" || verb == "step" || verb == "title" ||
+                   verb == "intro" || verb == "section") {
             showcase(cmd, verb);
         }
     }
 
     // Screenshots, moving pictures and the steps they belong to.
     void showcase(const Command& cmd, const std::string& verb) {
-        const bool trail = cmd.words.size() > 2;
+        const bool trail = cmd.words.size() > 2 && !cmd.words[2].quoted;
+        const std::string caption = cmd.words.back().quoted && cmd.words.size() > 2 ? cmd.words.back().text : "";
         std::string problem;
         if (verb == "step") showcase_.step(cmd.words[1].text);
-        else if (verb == "shot") problem = showcase_.shot(cmd.words[1].text, trail);
-        else if (verb == "record") problem = showcase_.record(cmd.words[1].text, trail, device_now());
+        else if (verb == "title") showcase_.title(cmd.words[1].text);
+        else if (verb == "intro") showcase_.intro(cmd.words[1].text);
+        else if (verb == "section") showcase_.section(cmd.words[1].text);
+        else if (verb == "shot") problem = showcase_.shot(cmd.words[1].text, trail, caption);
+        else if (verb == "record") problem = showcase_.record(cmd.words[1].text, trail, caption, device_now());
         else problem = showcase_.stop(device_now());
         if (!problem.empty()) fail(cmd, "the picture written", problem);
     }
@@ -331,38 +355,13 @@ private:
             fail(cmd, want, found);
     }
 
-    // The window a CLASS names: the shell's own bars and desktop by class, the
-    // menu bar of the foreground program, else the first window of the class
-    // in the foreground window's tree, depth first.
-    static ce::HWND find_named(const std::string& cls, const std::string* title) {
-        std::u16string wanted = ce::AnsiToWide(cls);
-        for (const char16_t* shell : {u"HHTaskBar", u"MS_SIPBUTTON", u"DesktopExplorerWindow"})
-            if (device::equal_ignore_case(wanted, shell)) return ce::FindWindow(shell, nullptr);
-        ce::HWND fg = ce::GetForegroundWindow();
-        if (fg == nullptr) return nullptr;
-        if (device::equal_ignore_case(wanted, u"menu_worker")) return ce::SHFindMenuBar(fg);
-        device::Device& dev = device::Device::get();
-        device::Lock lk(dev.mu);
-        std::vector<device::Window*> stack{dev.window(fg)};
-        while (!stack.empty()) {
-            device::Window* w = stack.back();
-            stack.pop_back();
-            if (w == nullptr) continue;
-            if (device::equal_ignore_case(w->cls->name, wanted) &&
-                (title == nullptr || device::equal_ignore_case(w->title, ce::AnsiToWide(*title))))
-                return w->handle;
-            for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) stack.push_back(*it);
-        }
-        return nullptr;
-    }
-
     // The scroll position of a window's bar, or the first selected item of a
     // list view, compared with OP N.
     void expect_number(const Command& cmd, const std::string& verb) {
         const std::string& cls = cmd.words[2].text;
         const std::string& op = cmd.words[3].text;
         long long want = num(cmd, 4);
-        ce::HWND hwnd = find_named(cls, nullptr);
+        ce::HWND hwnd = find_named_window(cls, nullptr);
         if (hwnd == nullptr) {
             fail(cmd, op + " " + cmd.words[4].text, "no window " + cls + " in the foreground program");
             return;
@@ -386,7 +385,7 @@ private:
     // The check box of a list view's item: state image 2 is ticked, 1 empty.
     void expect_check(const Command& cmd) {
         const std::string& want = cmd.words[4].text;
-        ce::HWND hwnd = find_named(cmd.words[2].text, nullptr);
+        ce::HWND hwnd = find_named_window(cmd.words[2].text, nullptr);
         if (hwnd == nullptr) {
             fail(cmd, want, "no window " + cmd.words[2].text + " in the foreground program");
             return;
@@ -406,14 +405,9 @@ private:
         bool titled = n == 5;
         const std::string* title = titled ? &cmd.words[3].text : nullptr;
         const std::string module = cmd.words[n - 1].text + (unloaded ? " (unloaded)" : "");
-        ce::HWND hwnd = find_named(cmd.words[2].text, title);
-        // Failing that, a top-level window of any program, visible or not
-        // (a hidden window must keep its own procedure).
-        if (hwnd == nullptr) {
-            std::u16string cls = ce::AnsiToWide(cmd.words[2].text);
-            std::u16string text = title != nullptr ? ce::AnsiToWide(*title) : u"";
-            hwnd = ce::FindWindow(cls.c_str(), title != nullptr ? text.c_str() : nullptr);
-        }
+        // Failing the foreground program, a top-level window of any program,
+        // visible or not (a hidden window must keep its own procedure).
+        ce::HWND hwnd = find_any_window(cmd.words[2].text, title);
         if (hwnd == nullptr) {
             fail(cmd, module, "no window " + cmd.words[2].text + " in the foreground program nor at the top level");
             return;
@@ -529,20 +523,40 @@ private:
         if (describe(value) != expected) fail(cmd, expected, describe(value));
     }
 
-    // N moves spread evenly over MS: move i happens at MS*i/N towards the end point.
-    void stroke(const Command& cmd) {
-        long long x1 = num(cmd, 1), y1 = num(cmd, 2), x2 = num(cmd, 3), y2 = num(cmd, 4);
-        long long ms = num(cmd, 5);
-        long long n = cmd.words.size() > 6 ? num(cmd, 6) : 8;
-        touch(device::Touch::Down, x1, y1);
-        long long elapsed = 0;
-        for (long long i = 1; i <= n; ++i) {
-            long long at = ms * i / n;
-            pass_time(at - elapsed);
-            elapsed = at;
-            touch(device::Touch::Move, x1 + (x2 - x1) * i / n, y1 + (y2 - y1) * i / n);
+    // Raw touches, taps and holds at a point, and strokes: N moves spread
+    // evenly over MS, move i at MS*i/N towards the end point.
+    void touch_command(const Command& cmd, const std::string& verb) {
+        std::vector<ce::POINT> p;
+        std::size_t at = 1;
+        if (!points_of(cmd, verb == "stroke" ? 2 : 1, p, at)) return;
+        const long long ms = at < cmd.words.size() ? num(cmd, at) : 0;
+        if (verb == "down" || verb == "move" || verb == "up") {
+            touch(verb == "down" ? device::Touch::Down : verb == "move" ? device::Touch::Move : device::Touch::Up, p[0]);
+            return;
         }
-        touch(device::Touch::Up, x2, y2);
+        touch(device::Touch::Down, p[0]);
+        if (verb == "hold") pass_time(ms);
+        if (verb == "stroke") {
+            const long long n = at + 1 < cmd.words.size() ? num(cmd, at + 1) : 8;
+            long long elapsed = 0;
+            for (long long i = 1; i <= n; ++i) {
+                long long when = ms * i / n;
+                pass_time(when - elapsed);
+                elapsed = when;
+                touch(device::Touch::Move, p[0].x + (p[1].x - p[0].x) * i / n, p[0].y + (p[1].y - p[0].y) * i / n);
+            }
+        }
+        touch(device::Touch::Up, p.back());
+    }
+
+    // A line of the device's log since the start holds the text.
+    void expect_log(const Command& cmd) {
+        const std::string& want = cmd.words[2].text;
+        std::lock_guard<std::mutex> g(device_log_mu_);
+        for (const std::string& line : device_log_)
+            if (line.find(want) != std::string::npos) return;
+        fail(cmd, "a line of the device log holding " + quote(want),
+             "none among " + std::to_string(device_log_.size()) + " lines");
     }
 
     static std::string title_of(ce::HWND hwnd) {
@@ -665,6 +679,11 @@ private:
     long long width_;
     long long height_;
     int failures_ = 0;
+    ScreenCoords coords_;
+    // The device's own lines since the start, for `expect log`; device
+    // threads add to it.
+    std::mutex device_log_mu_;
+    std::vector<std::string> device_log_;
     Showcase showcase_;
 };
 

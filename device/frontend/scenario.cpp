@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <functional>
 
+#include "platform/api/controls.h"
+#include "platform/api/messages.h"
+
 namespace scenario {
 
 namespace {
@@ -77,6 +80,37 @@ bool is_hex_byte(const Word& w) {
     return true;
 }
 
+// The messages `send` knows by name.
+struct MessageName {
+    const char* name;
+    ce::UINT number;
+};
+constexpr MessageName kMessageNames[] = {
+    {"WM_NULL", ce::WM_NULL}, {"WM_CREATE", ce::WM_CREATE}, {"WM_DESTROY", ce::WM_DESTROY},
+    {"WM_MOVE", ce::WM_MOVE}, {"WM_SIZE", ce::WM_SIZE}, {"WM_ACTIVATE", ce::WM_ACTIVATE},
+    {"WM_SETFOCUS", ce::WM_SETFOCUS}, {"WM_KILLFOCUS", ce::WM_KILLFOCUS}, {"WM_ENABLE", ce::WM_ENABLE},
+    {"WM_SETREDRAW", ce::WM_SETREDRAW}, {"WM_SETTEXT", ce::WM_SETTEXT}, {"WM_GETTEXT", ce::WM_GETTEXT},
+    {"WM_GETTEXTLENGTH", ce::WM_GETTEXTLENGTH}, {"WM_PAINT", ce::WM_PAINT}, {"WM_CLOSE", ce::WM_CLOSE},
+    {"WM_QUIT", ce::WM_QUIT}, {"WM_ERASEBKGND", ce::WM_ERASEBKGND}, {"WM_SYSCOLORCHANGE", ce::WM_SYSCOLORCHANGE},
+    {"WM_SHOWWINDOW", ce::WM_SHOWWINDOW}, {"WM_SETTINGCHANGE", ce::WM_SETTINGCHANGE},
+    {"WM_CANCELMODE", ce::WM_CANCELMODE}, {"WM_SETCURSOR", ce::WM_SETCURSOR},
+    {"WM_WINDOWPOSCHANGED", ce::WM_WINDOWPOSCHANGED}, {"WM_NOTIFY", ce::WM_NOTIFY}, {"WM_HELP", ce::WM_HELP},
+    {"WM_GETICON", ce::WM_GETICON}, {"WM_SETICON", ce::WM_SETICON}, {"WM_GETDLGCODE", ce::WM_GETDLGCODE},
+    {"WM_KEYDOWN", ce::WM_KEYDOWN}, {"WM_KEYUP", ce::WM_KEYUP}, {"WM_CHAR", ce::WM_CHAR},
+    {"WM_SYSKEYDOWN", ce::WM_SYSKEYDOWN}, {"WM_SYSKEYUP", ce::WM_SYSKEYUP}, {"WM_INITDIALOG", ce::WM_INITDIALOG},
+    {"WM_COMMAND", ce::WM_COMMAND}, {"WM_SYSCOMMAND", ce::WM_SYSCOMMAND}, {"WM_TIMER", ce::WM_TIMER},
+    {"WM_HSCROLL", ce::WM_HSCROLL}, {"WM_VSCROLL", ce::WM_VSCROLL}, {"WM_INITMENUPOPUP", ce::WM_INITMENUPOPUP},
+    {"WM_MENUSELECT", ce::WM_MENUSELECT}, {"WM_ENTERIDLE", ce::WM_ENTERIDLE},
+    {"WM_MOUSEMOVE", ce::WM_MOUSEMOVE}, {"WM_LBUTTONDOWN", ce::WM_LBUTTONDOWN}, {"WM_LBUTTONUP", ce::WM_LBUTTONUP},
+    {"WM_LBUTTONDBLCLK", ce::WM_LBUTTONDBLCLK}, {"WM_CAPTURECHANGED", ce::WM_CAPTURECHANGED},
+    {"WM_SETFONT", ce::WM_SETFONT}, {"WM_GETFONT", ce::WM_GETFONT}, {"WM_USER", ce::WM_USER}, {"WM_APP", ce::WM_APP},
+};
+
+// Messages whose lParam points at memory: the driver has none to give, so
+// only a null lParam is sent.
+constexpr ce::UINT kPointerMessages[] = {ce::WM_CREATE, ce::WM_SETTEXT, ce::WM_GETTEXT, ce::WM_NOTIFY,
+                                         ce::WM_WINDOWPOSCHANGED, ce::WM_HELP, ce::WM_GETDLGCODE};
+
 using Args = std::vector<Word>;  // the words after the verb
 using Check = std::function<std::string(const Args&)>;
 
@@ -123,6 +157,40 @@ bool ints(const Args& a, std::size_t from, std::size_t count) {
     return true;
 }
 
+// A point's numbers lie in the coordinate range.
+std::string point_range(const PointSpec& p) {
+    for (long long v : {p.x, p.y})
+        if (p.place == Place::None && (v < kCoordinate.lo || v > kCoordinate.hi))
+            return std::to_string(v) + " is out of range: " + kCoordinate.what + " is from " +
+                   std::to_string(kCoordinate.lo) + " to " + std::to_string(kCoordinate.hi);
+    return "";
+}
+
+// `points` points, then from min_ints to max_ints numbers: "" or the usage,
+// else what is out of range (the numbers after the points are times, the
+// second of them a number of moves).
+std::string points_then_numbers(const Args& a, int points, std::size_t min_ints, std::size_t max_ints,
+                                const char* usage) {
+    std::size_t at = 0;
+    std::string range;
+    for (int i = 0; i < points; ++i) {
+        PointSpec p;
+        if (!read_point(a, at, p)) return need(false, usage);
+        if (range.empty()) range = point_range(p);
+    }
+    const std::size_t rest = a.size() - at;
+    if (rest < min_ints || rest > max_ints || !ints(a, at, rest)) return need(false, usage);
+    return first_of({range, within(a, at, 1, kDuration), within(a, at + 1, 1, kStrokeMoves)});
+}
+
+// CLASS or CLASS "TITLE" before `after` further words: the number of words
+// the window takes, or 0.
+std::size_t window_words(const Args& a, std::size_t after) {
+    if (a.size() == after + 1 && !a[0].quoted) return 1;
+    if (a.size() == after + 2 && !a[0].quoted && a[1].quoted) return 2;
+    return 0;
+}
+
 // A control identifier: '#' and a decimal number, unquoted.
 bool is_control_id(const Word& w) {
     if (w.quoted || w.text.size() < 2 || w.text[0] != '#') return false;
@@ -148,12 +216,34 @@ bool package_args(const Args& a) {
     return true;
 }
 
-// A picture's name, a plain file name, and the optional word "trail".
+// A picture's name, a plain file name, the optional word "trail" and an
+// optional caption in double quotes.
 bool picture_args(const Args& a) {
-    if (a.empty() || a.size() > 2 || a[0].quoted) return false;
+    std::size_t n = a.size();
+    if (n >= 2 && a.back().quoted) --n;
+    if (n == 0 || n > 2 || a[0].quoted) return false;
     const std::string& name = a[0].text;
     if (name.empty() || name.find_first_of("/\\") != std::string::npos || name == "." || name == "..") return false;
-    return a.size() == 1 || (!a[1].quoted && a[1].text == "trail");
+    return n == 1 || (!a[1].quoted && a[1].text == "trail");
+}
+
+// `coords` comes once, before every command but `screen`: "LINE: what is
+// wrong", or "".
+std::pair<int, std::string> check_coords(const std::vector<Command>& commands) {
+    const Command* before = nullptr;
+    const Command* seen = nullptr;
+    for (const Command& cmd : commands) {
+        const std::string verb = cmd.verb();
+        if (verb == "coords") {
+            if (seen != nullptr)
+                return {cmd.line, "'coords' given twice (first on line " + std::to_string(seen->line) + ")"};
+            if (before != nullptr) return {cmd.line, "'coords' must come before every command but 'screen'"};
+            seen = &cmd;
+        } else if (verb != "screen" && before == nullptr) {
+            before = &cmd;
+        }
+    }
+    return {0, ""};
 }
 
 // Recordings do not nest, each ends with a stop, and none takes the file of
@@ -193,14 +283,14 @@ struct Rule {
 const std::vector<Rule>& rules() {
     static const std::vector<Rule> table = {
         {"screen", [](const Args& a) {
-             bool ok = a.size() == 1 && !a[0].quoted;
-             if (ok) {
-                 auto x = a[0].text.find('x');
-                 long long w, h;
-                 ok = x != std::string::npos && to_int(a[0].text.substr(0, x), w) &&
-                      to_int(a[0].text.substr(x + 1), h) && w >= 64 && h >= 64 && w <= 2048 && h <= 2048;
-             }
-             return need(ok, "screen WxH (W and H from 64 to 2048)");
+             long long w, h;
+             return need(a.size() == 1 && !a[0].quoted && parse_size(a[0].text, w, h),
+                         "screen WxH (W and H from 64 to 2048)");
+         }},
+        {"coords", [](const Args& a) {
+             long long w, h;
+             return need(a.size() == 1 && !a[0].quoted && parse_size(a[0].text, w, h),
+                         "coords WxH (the screen the coordinates were written for, W and H from 64 to 2048)");
          }},
         {"install", [](const Args& a) { return need(package_args(a), "install [PACKAGE]"); }},
         {"uninstall", [](const Args& a) { return need(package_args(a), "uninstall [PACKAGE]"); }},
@@ -223,32 +313,21 @@ const std::vector<Rule>& rules() {
         {"wait", [](const Args& a) {
              return first_of({need(a.size() == 1 && ints(a, 0, 1), "wait MS"), within(a, 0, 1, kDuration)});
          }},
-        {"down", [](const Args& a) {
-             return first_of({need(a.size() == 2 && ints(a, 0, 2), "down X Y"), within(a, 0, 2, kCoordinate)});
-         }},
-        {"move", [](const Args& a) {
-             return first_of({need(a.size() == 2 && ints(a, 0, 2), "move X Y"), within(a, 0, 2, kCoordinate)});
-         }},
-        {"up", [](const Args& a) {
-             return first_of({need(a.size() == 2 && ints(a, 0, 2), "up X Y"), within(a, 0, 2, kCoordinate)});
-         }},
+        {"down", [](const Args& a) { return points_then_numbers(a, 1, 0, 0, "down X Y | down PLACE"); }},
+        {"move", [](const Args& a) { return points_then_numbers(a, 1, 0, 0, "move X Y | move PLACE"); }},
+        {"up", [](const Args& a) { return points_then_numbers(a, 1, 0, 0, "up X Y | up PLACE"); }},
         {"tap", [](const Args& a) {
              if (!a.empty() && is_control_id(a[0])) {
                  bool ok = a.size() == 1 || (a.size() == 2 && a[1].quoted) ||
                            (a.size() == 3 && a[1].quoted && !a[2].quoted && a[2].text == "box");
                  return first_of({need(ok, "tap #ID [\"ITEM\" [box]]"), control_id_range(a[0])});
              }
-             return first_of({need(a.size() == 2 && ints(a, 0, 2), "tap X Y | tap #ID [\"ITEM\" [box]]"),
-                              within(a, 0, 2, kCoordinate)});
+             return points_then_numbers(a, 1, 0, 0,
+                                        "tap X Y | tap start|sip|softkey left|softkey right | tap #ID [\"ITEM\" [box]]");
          }},
-        {"hold", [](const Args& a) {
-             return first_of({need(a.size() == 3 && ints(a, 0, 3), "hold X Y MS"), within(a, 0, 2, kCoordinate),
-                              within(a, 2, 1, kDuration)});
-         }},
+        {"hold", [](const Args& a) { return points_then_numbers(a, 1, 1, 1, "hold X Y MS | hold PLACE MS"); }},
         {"stroke", [](const Args& a) {
-             bool ok = (a.size() == 5 || a.size() == 6) && ints(a, 0, a.size());
-             return first_of({need(ok, "stroke X1 Y1 X2 Y2 MS [N]"), within(a, 0, 4, kCoordinate),
-                              within(a, 4, 1, kDuration), within(a, 5, 1, kStrokeMoves)});
+             return points_then_numbers(a, 2, 1, 2, "stroke X1 Y1 X2 Y2 MS [N] (either point may be a PLACE)");
          }},
         {"key", [](const Args& a) {
              static const char* names[] = {"left", "right", "up", "down", "return", "escape"};
@@ -283,6 +362,41 @@ const std::vector<Rule>& rules() {
              return need(picture_args(a), "record NAME [trail] (NAME: a plain file name)");
          }},
         {"stop", [](const Args& a) { return need(a.empty(), "stop"); }},
+        {"title", [](const Args& a) { return need(a.size() == 1 && a[0].quoted, "title \"TEXT\""); }},
+        {"intro", [](const Args& a) { return need(a.size() == 1 && a[0].quoted, "intro \"TEXT\""); }},
+        {"section", [](const Args& a) { return need(a.size() == 1 && a[0].quoted, "section \"TITLE\""); }},
+        {"expect rect", [](const Args& a) {
+             const std::size_t n = window_words(a, 4);
+             return first_of({need(n > 0 && ints(a, n, 4), "expect rect CLASS [\"TITLE\"] L T R B"),
+                              within(a, n, 4, kCoordinate)});
+         }},
+        {"expect visible", [](const Args& a) {
+             const std::size_t n = window_words(a, 1);
+             return need(n > 0 && !a.back().quoted && (a.back().text == "yes" || a.back().text == "no"),
+                         "expect visible CLASS [\"TITLE\"] yes|no");
+         }},
+        {"send", [](const Args& a) {
+             const std::size_t n = window_words(a, 3);
+             long long msg = -1, wparam = 0, lparam = 0;
+             bool ok = n > 0 && !a[n].quoted && !a[n + 1].quoted && !a[n + 2].quoted &&
+                       to_message_word(a[n + 1].text, wparam) && to_message_word(a[n + 2].text, lparam);
+             if (ok) msg = message_number(a[n].text);
+             if (ok && msg < 0) ok = to_message_word(a[n].text, msg) && msg >= 0;
+             if (!ok)
+                 return need(false, "send CLASS [\"TITLE\"] MESSAGE WPARAM LPARAM (MESSAGE: a WM_ name or a number "
+                                    "from 0 to 0xFFFFFFFF; WPARAM, LPARAM: -2147483648 to 4294967295 or 0x and hex)");
+             for (ce::UINT pointer : kPointerMessages)
+                 if (static_cast<ce::UINT>(msg) == pointer && lparam != 0)
+                     return a[n].text + " carries a pointer in lParam: only 0 can be sent";
+             return std::string();
+         }},
+        {"expect log", [](const Args& a) { return need(a.size() == 1 && a[0].quoted, "expect log \"TEXT\""); }},
+        {"expect pixel", [](const Args& a) {
+             unsigned colour = 0;
+             const bool negated = a.size() == 4 && !a[2].quoted && a[2].text == "not";
+             bool ok = (a.size() == 3 || negated) && ints(a, 0, 2) && !a.back().quoted && to_rgb(a.back().text, colour);
+             return first_of({need(ok, "expect pixel X Y [not] RRGGBB"), within(a, 0, 2, kCoordinate)});
+         }},
         {"step", [](const Args& a) { return need(a.size() == 1 && a[0].quoted, "step \"TEXT\""); }},
         {"windows", [](const Args& a) { return need(a.empty(), "windows"); }},
         {"expect foreground", [](const Args& a) {
@@ -377,6 +491,63 @@ void join_path_words(const std::string& verb, std::vector<Word>& words) {
 }
 
 }  // namespace
+
+bool read_point(const std::vector<Word>& words, std::size_t& at, PointSpec& out) {
+    if (at >= words.size() || words[at].quoted) return false;
+    const std::string& w = words[at].text;
+    static const std::pair<const char*, Place> single[] = {{"start", Place::Start}, {"sip", Place::Sip}};
+    for (const auto& [name, place] : single) {
+        if (w != name) continue;
+        out = PointSpec{place, 0, 0};
+        ++at;
+        return true;
+    }
+    if (w == "softkey") {
+        if (at + 1 >= words.size() || words[at + 1].quoted) return false;
+        const std::string& side = words[at + 1].text;
+        if (side != "left" && side != "right") return false;
+        out = PointSpec{side == "left" ? Place::SoftkeyLeft : Place::SoftkeyRight, 0, 0};
+        at += 2;
+        return true;
+    }
+    long long x = 0, y = 0;
+    if (at + 1 >= words.size() || words[at + 1].quoted || !to_int(w, x) || !to_int(words[at + 1].text, y)) return false;
+    out = PointSpec{Place::None, x, y};
+    at += 2;
+    return true;
+}
+
+bool parse_size(const std::string& text, long long& width, long long& height) {
+    const auto x = text.find('x');
+    return x != std::string::npos && to_int(text.substr(0, x), width) && to_int(text.substr(x + 1), height) &&
+           width >= 64 && height >= 64 && width <= 2048 && height <= 2048;
+}
+
+bool to_message_word(const std::string& s, long long& out) {
+    unsigned long code = 0;
+    if (to_exit_code(s, code)) {
+        out = static_cast<long long>(code);
+        return true;
+    }
+    long long v = 0;
+    if (!to_int(s, v) || v < -2147483648LL || v > 4294967295LL) return false;
+    out = v;
+    return true;
+}
+
+long long message_number(const std::string& name) {
+    for (const MessageName& m : kMessageNames)
+        if (name == m.name) return m.number;
+    return -1;
+}
+
+bool to_rgb(const std::string& s, unsigned& out) {
+    if (s.size() != 6) return false;
+    for (char c : s)
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+    out = static_cast<unsigned>(std::strtoul(s.c_str(), nullptr, 16));
+    return true;
+}
 
 long long control_id(const Word& word) {
     long long v = -1;
@@ -480,9 +651,12 @@ Script parse(std::string_view text, const std::string& file_name) {
         script.commands.push_back(std::move(cmd));
         if (end == text.size()) break;
     }
-    if (auto [line, problem] = check_recordings(script.commands); !problem.empty()) {
-        script.error = file_name + ":" + std::to_string(line) + ": " + problem;
-        script.commands.clear();
+    for (auto check : {check_recordings, check_coords}) {
+        if (auto [line, problem] = check(script.commands); !problem.empty()) {
+            script.error = file_name + ":" + std::to_string(line) + ": " + problem;
+            script.commands.clear();
+            break;
+        }
     }
     return script;
 }

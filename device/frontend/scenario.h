@@ -33,6 +33,37 @@ struct Script {
 
 Script parse(std::string_view text, const std::string& file_name);
 
+// A point of the screen as a scenario names it: two numbers (screen
+// pixels, scaled when the scenario says which screen it was written for), or
+// a place every Pocket PC has, which the runner finds from the device's own
+// windows: the Start flag, the input-panel button, a soft key of the
+// foreground program's menu bar.
+enum class Place { None, Start, Sip, SoftkeyLeft, SoftkeyRight };
+struct PointSpec {
+    Place place = Place::None;
+    long long x = 0;
+    long long y = 0;
+};
+
+// Reads the point that starts at words[at] ("X Y", "start", "sip",
+// "softkey left|right"), moving `at` past it; false when none starts there.
+bool read_point(const std::vector<Word>& words, std::size_t& at, PointSpec& out);
+
+// "WxH" with W and H from 64 to 2048: a screen size, for `screen`, `coords`
+// and the command line.
+bool parse_size(const std::string& text, long long& width, long long& height);
+
+// A message number, wParam or lParam of `send`: a decimal number from
+// -2147483648 to 4294967295 or "0x" and one to eight hex digits.
+bool to_message_word(const std::string& s, long long& out);
+
+// The number of a message by its name ("WM_COMMAND"), or -1 for a name the
+// language does not know.
+long long message_number(const std::string& name);
+
+// "RRGGBB": a colour as six hex digits; false for anything else.
+bool to_rgb(const std::string& s, unsigned& out);
+
 // The number of a control identifier word ("#1025"); -1 for any other word.
 long long control_id(const Word& word);
 

@@ -122,11 +122,16 @@ bool ApngWriter::add(const Surface& picture, std::uint64_t time_ms) {
     return true;
 }
 
-bool ApngWriter::write(const std::string& host_path, std::uint64_t end_ms) const {
-    if (frames_.empty()) return false;
+Rect ApngWriter::canvas() const {
     Rect canvas;
     for (const Frame& f : frames_)
         canvas = Rect{0, 0, std::max(canvas.right, f.rect.right), std::max(canvas.bottom, f.rect.bottom)};
+    return canvas;
+}
+
+bool ApngWriter::write(const std::string& host_path, std::uint64_t end_ms) const {
+    if (frames_.empty()) return false;
+    const Rect canvas = this->canvas();
 
     std::vector<std::uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::vector<std::uint8_t> data;

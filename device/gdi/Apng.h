@@ -22,6 +22,8 @@ public:
     bool add(const Surface& picture, std::uint64_t time_ms);
     // Frames so far; merged pictures count once.
     std::size_t frame_count() const { return frames_.size(); }
+    // The size of the canvas: as wide and as high as the largest picture.
+    Rect canvas() const;
     // Writes the animation, played for ever, the last frame shown until
     // end_ms. The canvas is as wide and as high as the largest picture
     // (a picture of the screen turned leaves the rest of it black). False

@@ -17,39 +17,88 @@ constexpr int kScreenshotFilters = PNG_FILTER_NONE;
 
 }  // namespace
 
+struct PngStream::State {
+    std::FILE* file = nullptr;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    int width = 0;
+    int height = 0;
+    int written_rows = 0;
+    bool failed = false;
+};
+
+PngStream::PngStream(const std::string& host_path, int width, int height) : state_(new State) {
+    State& s = *state_;
+    s.width = width;
+    s.height = height;
+    s.file = width > 0 && height > 0 ? std::fopen(host_path.c_str(), "wb") : nullptr;
+    s.png = s.file != nullptr ? png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr) : nullptr;
+    s.info = s.png != nullptr ? png_create_info_struct(s.png) : nullptr;
+    if (s.info == nullptr || setjmp(png_jmpbuf(s.png)) != 0) {
+        s.failed = true;
+        return;
+    }
+    png_init_io(s.png, s.file);
+    // Screens are large flat areas: the fastest deflate level without row
+    // filters gives files as small as the default's, several times faster.
+    png_set_compression_level(s.png, kScreenshotDeflateLevel);
+    png_set_filter(s.png, PNG_FILTER_TYPE_BASE, kScreenshotFilters);
+    png_set_IHDR(s.png, s.info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_write_info(s.png, s.info);
+    // Rows go straight from the surface: libpng drops the unused top byte
+    // of each 0x00RRGGBB word and puts the channels in order.
+    if constexpr (std::endian::native == std::endian::little) {
+        png_set_bgr(s.png);
+        png_set_filler(s.png, 0, PNG_FILLER_AFTER);
+    } else {
+        png_set_filler(s.png, 0, PNG_FILLER_BEFORE);
+    }
+}
+
+PngStream::~PngStream() {
+    if (state_->png != nullptr) png_destroy_write_struct(&state_->png, &state_->info);
+    if (state_->file != nullptr) std::fclose(state_->file);
+    delete state_;
+}
+
+bool PngStream::add(const Surface& band, int rows) {
+    State& s = *state_;
+    if (s.failed || band.width() < s.width || rows < 0 || rows > band.height() || s.written_rows + rows > s.height) {
+        s.failed = true;
+        return false;
+    }
+    if (setjmp(png_jmpbuf(s.png)) != 0) {
+        s.failed = true;
+        return false;
+    }
+    for (int y = 0; y < rows; ++y) png_write_row(s.png, reinterpret_cast<png_const_bytep>(band.row(y)));
+    s.written_rows += rows;
+    return true;
+}
+
+bool PngStream::finish() {
+    State& s = *state_;
+    if (s.failed || s.written_rows != s.height) {
+        s.failed = true;
+        return false;
+    }
+    if (setjmp(png_jmpbuf(s.png)) != 0) {
+        s.failed = true;
+        return false;
+    }
+    png_write_end(s.png, nullptr);
+    png_destroy_write_struct(&s.png, &s.info);
+    const bool closed = std::fclose(s.file) == 0;
+    s.file = nullptr;
+    s.failed = !closed;
+    return closed;
+}
+
 bool WritePng(const Surface& surface, const std::string& host_path) {
     if (surface.empty()) return false;
-    std::FILE* file = std::fopen(host_path.c_str(), "wb");
-    if (file == nullptr) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    bool written = false;
-    if (info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, file);
-        // Screens are large flat areas: the fastest deflate level without
-        // row filters gives files as small as the default's, several times
-        // faster.
-        png_set_compression_level(png, kScreenshotDeflateLevel);
-        png_set_filter(png, PNG_FILTER_TYPE_BASE, kScreenshotFilters);
-        png_set_IHDR(png, info, static_cast<png_uint_32>(surface.width()), static_cast<png_uint_32>(surface.height()),
-                     8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
-        png_write_info(png, info);
-        // Rows go straight from the surface: libpng drops the unused top
-        // byte of each 0x00RRGGBB word and puts the channels in order.
-        if constexpr (std::endian::native == std::endian::little) {
-            png_set_bgr(png);
-            png_set_filler(png, 0, PNG_FILLER_AFTER);
-        } else {
-            png_set_filler(png, 0, PNG_FILLER_BEFORE);
-        }
-        for (int y = 0; y < surface.height(); ++y)
-            png_write_row(png, reinterpret_cast<png_const_bytep>(surface.row(y)));
-        png_write_end(png, nullptr);
-        written = true;
-    }
-    png_destroy_write_struct(&png, &info);
-    const bool closed = std::fclose(file) == 0;
-    return written && closed;
+    PngStream stream(host_path, surface.width(), surface.height());
+    return stream.add(surface, surface.height()) && stream.finish();
 }
 
 std::optional<Surface> ReadPng(const std::string& host_path, AlphaPlane* alpha) {

@@ -9,6 +9,28 @@
 
 namespace device::gdi {
 
+// An 8-bit RGB PNG written band by band, so that a large picture (a contact
+// sheet) never has to be in memory whole: its size is given first, then its
+// rows in order, from surfaces as wide as the picture. One thread.
+class PngStream {
+public:
+    PngStream(const std::string& host_path, int width, int height);
+    ~PngStream();
+    PngStream(const PngStream&) = delete;
+    PngStream& operator=(const PngStream&) = delete;
+
+    // Appends the first `rows` rows of band; false (and nothing more is
+    // written) when the band is narrower than the picture, the rows would
+    // pass its height, or the file cannot be written.
+    bool add(const Surface& band, int rows);
+    // Ends the file: false when anything failed or fewer rows came than its height.
+    bool finish();
+
+private:
+    struct State;
+    State* state_;
+};
+
 // Writes the surface as an 8-bit RGB PNG at a host path. False when the
 // surface is empty or the file cannot be written.
 bool WritePng(const Surface& surface, const std::string& host_path);

@@ -99,11 +99,17 @@ void draw_touch_trail(Surface& picture, const TouchTrail& trail) {
     const TrailSizes size = TrailSizes::for_picture(picture);
     Mask mask(picture);
     const std::vector<ce::POINT>& points = trail.points;
+    // A touch that never moved has no path to show, and a dot there would
+    // cover the very point it touched.
     for (std::size_t i = 1; i < points.size(); ++i)
-        mask.segment(centre_of(points[i - 1]), centre_of(points[i]), size.path_radius());
-    mask.paint(picture, TrailColors::kPath, 0.85f);
+        if (points[i].x != points.front().x || points[i].y != points.front().y) {
+            for (std::size_t k = 1; k < points.size(); ++k)
+                mask.segment(centre_of(points[k - 1]), centre_of(points[k]), size.path_radius());
+            mask.paint(picture, TrailColors::kPath, 0.85f);
+            break;
+        }
     const Spot down = centre_of(points.front());
-    mask.segment(down, down, size.down_radius());
+    mask.ring(down, size.down_radius(), size.down_width());
     mask.paint(picture, TrailColors::kDown, 1.0f);
     const Spot last = centre_of(points.back());
     if (trail.finger_down) {

@@ -484,6 +484,12 @@ DWORD FileSystem::ReadWholeFile(std::u16string_view path, std::string* bytes) {
         if (DWORD e = OpenFileLocked(path, FileOpenMode{.read = true}, &file)) return e;
     }
     bytes->clear();
+    // The file's size up front: a program file of megabytes read in growing
+    // steps would hold two copies at once at the last step.
+    if (const std::int64_t size = file.Seek(0, 2); size >= 0) {
+        if (file.Seek(0, 0) != 0) return ce::ERROR_ACCESS_DENIED;
+        bytes->reserve(static_cast<std::size_t>(size));
+    }
     char buffer[64 * 1024];
     for (;;) {
         const std::int64_t n = file.Read(buffer, sizeof buffer);

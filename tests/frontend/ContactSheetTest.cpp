@@ -1,4 +1,4 @@
-// The contact sheet's pieces: captions broken into lines, pictures scaled down.
+// The contact sheet's pieces: captions broken into lines, the layout of the cells.
 #include <gtest/gtest.h>
 
 #include "device/frontend/ContactSheet.h"
@@ -47,20 +47,39 @@ TEST(ContactSheet, CaptionsBreakAtBlanksAndEndInDotsWhenTooLong) {
     EXPECT_GT(pieces.size(), 1u);
 }
 
-TEST(ContactSheet, ScalingDownAveragesThePixelsCovered) {
-    Surface picture(4, 2);
-    const Color row0[] = {rgb(0, 0, 0), rgb(100, 0, 0), rgb(10, 20, 30), rgb(10, 20, 30)};
-    const Color row1[] = {rgb(200, 0, 0), rgb(100, 0, 0), rgb(10, 20, 30), rgb(10, 20, 30)};
-    for (int x = 0; x < 4; ++x) {
-        picture.set_pixel(x, 0, row0[x]);
-        picture.set_pixel(x, 1, row1[x]);
+// Pictures keep their full size: four portrait screens a row, a turned
+// screen as wide as it is; every caption is wrapped whole to its picture.
+TEST(ContactSheet, PicturesKeepTheirSizeAndCaptionsWrapWhole) {
+    const auto font = pocketsim::caption_font();
+    ASSERT_NE(font, nullptr);
+    const std::u16string long_caption =
+        u"A slow drag downwards brings the first names back; a touch while the names run after a flick stops them "
+        u"at once, and its release opens nothing at all.";
+    std::vector<pocketsim::SheetEntry> entries;
+    for (int i = 0; i < 5; ++i) entries.push_back({"", 240, 320, i == 1 ? long_caption : u"short"});
+    entries.push_back({"", 320, 240, u"turned"});
+    const pocketsim::SheetPlan plan = pocketsim::plan_contact_sheet(entries, *font);
+    ASSERT_EQ(plan.cells.size(), 6u);
+    const int rows[] = {0, 0, 0, 0, 1, 1};
+    const int lefts[] = {12, 264, 516, 768, 12, 264};
+    for (std::size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(plan.cells[i].row, rows[i]) << i;
+        EXPECT_EQ(plan.cells[i].left, lefts[i]) << i;
     }
-    const Surface half = pocketsim::scaled_down(picture, 0.5);
-    ASSERT_EQ(half.width(), 2);
-    ASSERT_EQ(half.height(), 1);
-    EXPECT_EQ(half.pixel(0, 0), rgb(100, 0, 0));
-    EXPECT_EQ(half.pixel(1, 0), rgb(10, 20, 30));
-    EXPECT_TRUE(pocketsim::scaled_down(picture, 1.0) == picture);
+    EXPECT_EQ(plan.width, 12 + 4 * (240 + 12));
+    const std::vector<std::u16string>& lines = plan.cells[1].caption;
+    EXPECT_GT(lines.size(), 3u);
+    std::u16string joined;
+    for (const std::u16string& line : lines) {
+        EXPECT_LE(text_extent(*font, line).cx, 240);
+        joined += (joined.empty() ? u"" : u" ") + line;
+    }
+    EXPECT_EQ(joined, long_caption) << "nothing is cut";
+    const int line_height = font->metrics().height;
+    ASSERT_EQ(plan.row_heights.size(), 2u);
+    EXPECT_EQ(plan.row_heights[0], 322 + 6 + static_cast<int>(lines.size()) * line_height + 12);
+    EXPECT_EQ(plan.row_heights[1], 322 + 6 + line_height + 12);
+    EXPECT_EQ(plan.height, 12 + plan.row_heights[0] + plan.row_heights[1]);
 }
 
 }  // namespace

@@ -72,8 +72,8 @@ TEST(Showcase, TheTrailLiesOverACopyOfTheScreenNeverInIt) {
     const Surface traced = r.picture("traced.png");
     EXPECT_EQ(differing(plain, r.picture("again.png")), 0);
     EXPECT_GT(differing(plain, traced), 180 * 3);
-    EXPECT_EQ(traced.pixel(20, 200), TrailColors::kDown);
-    EXPECT_EQ(traced.pixel(205, 200), TrailColors::kUp);
+    EXPECT_EQ(traced.pixel(24, 200), TrailColors::kDown);
+    EXPECT_EQ(traced.pixel(208, 200), TrailColors::kUp);
     EXPECT_EQ(traced.pixel(120, 100), plain.pixel(120, 100));
 }
 
@@ -103,7 +103,36 @@ TEST(Showcase, ARecordingTakesTheScreenAtTwentyFiveFramesASecondOfDeviceTime) {
     EXPECT_NE(r.log.find("over 440 ms"), std::string::npos) << r.log;
     // No finger yet in the first frame; the last shows where it rose.
     EXPECT_EQ(gdi_test::count(movie.frames.front().canvas, TrailColors::kDown), 0);
-    EXPECT_EQ(movie.frames.back().canvas.pixel(205, 200), TrailColors::kUp);
+    EXPECT_EQ(movie.frames.back().canvas.pixel(208, 200), TrailColors::kUp);
+}
+
+// A recording shows only the touches made while it runs, never the one
+// before it started.
+TEST(Showcase, ARecordingStartsWithNoEarlierTouch) {
+    ShowRun r = run(std::string(kAlpha) +
+                "tap 100 100\n"
+                "record after trail\n"
+                "wait 100\n"
+                "tap 60 60\n"
+                "wait 100\n"
+                "stop\n");
+    ASSERT_EQ(r.status, 0) << r.log;
+    const gdi_test::Apng movie = gdi_test::read_apng((r.out / "after.png").string());
+    ASSERT_EQ(movie.error, "");
+    ASSERT_GE(movie.frames.size(), 2u);
+    EXPECT_EQ(gdi_test::count(movie.frames.front().canvas, TrailColors::kUp), 0);
+    EXPECT_EQ(gdi_test::count(movie.frames.front().canvas, TrailColors::kDown), 0);
+    const Surface& last = movie.frames.back().canvas;
+    EXPECT_EQ(last.pixel(68, 60), TrailColors::kUp);
+    EXPECT_EQ(last.pixel(108, 100), last.pixel(108, 140)) << "no ring of the tap before";
+
+    // A finger still down when the recording starts goes on in it.
+    ShowRun held = run(std::string(kAlpha) + "down 150 250\nrecord held trail\nwait 100\nmove 150 200\nwait 100\nstop\nup 150 200\n",
+                       "-held");
+    ASSERT_EQ(held.status, 0) << held.log;
+    const gdi_test::Apng movie2 = gdi_test::read_apng((held.out / "held.png").string());
+    ASSERT_EQ(movie2.error, "");
+    EXPECT_EQ(movie2.frames.back().canvas.pixel(154, 250), TrailColors::kDown);
 }
 
 // Taking pictures reads the device and never moves it: the log of a busy
@@ -141,12 +170,13 @@ TEST(Showcase, StepsBecomeAPageAndAContactSheetInOrder) {
                 "stroke 20 200 200 200 100 2\n"
                 "stop\n"
                 "shot second trail\n"
+                "launch \\Windows\\testwin.exe \"Beta\"\n"
                 "shot third\n");
     ASSERT_EQ(r.status, 0) << r.log;
     const std::string page = r.text("index.html");
-    const std::size_t one = page.find("<h2>1. Open &lt;Alpha&gt; &amp; look</h2>");
+    const std::size_t one = page.find("<h3>1. Open &lt;Alpha&gt; &amp; look</h3>");
     const std::size_t first = page.find("src=\"first.png\"");
-    const std::size_t two = page.find("<h2>2. Drag across</h2>");
+    const std::size_t two = page.find("<h3>2. Drag across</h3>");
     const std::size_t second = page.find("src=\"second.png\"");
     const std::size_t third = page.find("src=\"third.png\"");
     const std::size_t drag = page.find("src=\"drag.png\"");
@@ -154,8 +184,8 @@ TEST(Showcase, StepsBecomeAPageAndAContactSheetInOrder) {
     EXPECT_LT(one, first);
     EXPECT_LT(first, two);
     EXPECT_LT(two, second);
+    EXPECT_LT(drag, second);  // pictures in the order they were taken
     EXPECT_LT(second, third);
-    EXPECT_LT(third, drag);  // a step's moving pictures follow its screenshots
     EXPECT_NE(third, std::string::npos);
     EXPECT_NE(drag, std::string::npos);
     EXPECT_EQ(page.find("<script"), std::string::npos);
@@ -165,6 +195,46 @@ TEST(Showcase, StepsBecomeAPageAndAContactSheetInOrder) {
     EXPECT_EQ(sheet.width(), 3 * (240 + 12) + 12);
     EXPECT_GT(sheet.height(), 320 + 12);
     EXPECT_LT(sheet.height(), 2 * 320);
+}
+
+// The page says what it is about and what its pictures show: a title,
+// opening paragraphs, the trail's legend, a table of contents by section,
+// each picture twice its size with its own caption.
+TEST(Showcase, ThePageHasTitleIntroLegendContentsAndCaptions) {
+    ShowRun r = run(std::string(kAlpha) +
+                "title \"A tour of <Alpha>\"\n"
+                "intro \"Alpha is a test window.\"\n"
+                "section \"Looking\"\n"
+                "step \"Open it\"\n"
+                "shot first \"Alpha, open\"\n"
+                "section \"Touching\"\n"
+                "step \"Tap it\"\n"
+                "tap 100 100\n"
+                "shot second trail \"Alpha after a tap\"\n");
+    ASSERT_EQ(r.status, 0) << r.log;
+    const std::string page = r.text("index.html");
+    const char* wanted[] = {
+        "<title>A tour of &lt;Alpha&gt;</title>",
+        "<h1>A tour of &lt;Alpha&gt;</h1>\n<p>Alpha is a test window.</p>",
+        "green ring: where the finger came down",
+        "orange line: the path the finger took",
+        "red ring: where the finger rose",
+        "blue ring: a tap-and-hold",
+        "image-rendering:pixelated",
+        "<a href=\"#section-1\">Looking</a>",
+        "<a href=\"#step-2\">Tap it</a>",
+        "<h2 id=\"section-2\">Touching</h2>",
+        "src=\"first.png\" width=\"480\" height=\"640\" alt=\"Alpha, open\"><figcaption>Alpha, open</figcaption>",
+        "<figcaption>Alpha after a tap</figcaption>",
+    };
+    for (const char* w : wanted) EXPECT_NE(page.find(w), std::string::npos) << w << "\n" << page;
+}
+
+// The same picture twice fails the run, naming both files.
+TEST(Showcase, NoPictureTwice) {
+    ShowRun r = run(std::string(kAlpha) + "step \"Twice\"\nshot one\nwait 10\nshot two\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.log.find("the same picture twice: one.png and two.png"), std::string::npos) << r.log;
 }
 
 TEST(Showcase, AScenarioWithoutStepsWritesNoPage) {

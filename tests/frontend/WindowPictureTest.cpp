@@ -30,7 +30,7 @@ TEST(WindowPicture, ShowsTheTrailWhileTheFingerIsDownAndNumbersItsShots) {
     device::gdi::Surface touching(3, 2), plain;
     pocketsim::window_picture(true, touching);
     pocketsim::window_picture(false, plain);
-    EXPECT_EQ(touching.pixel(60, 200), TrailColors::kDown);
+    EXPECT_EQ(touching.pixel(64, 200), TrailColors::kDown);  // the ring where the finger came down
     EXPECT_TRUE(plain == device::compose_screen());
     EXPECT_FALSE(touching == plain);
     pocketsim::window_picture(false, touching);

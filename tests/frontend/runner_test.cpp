@@ -133,6 +133,79 @@ TEST(ScenarioRunner, ScreenSizeComesFirstAndSetsTheMetrics) {
     EXPECT_EQ(late.log.find("WM_CREATE"), std::string::npos);
 }
 
+// A scenario written for 240x320 runs on a VGA screen: its numbers are
+// scaled, its places found from the shell's windows, and the checks of
+// rectangles, visibility, pixels, messages and the log read the device.
+TEST(ScenarioRunner, ScaledCoordsPlacesAndScreenChecksOnAnyScreen) {
+    const std::string scenario =
+        "coords 240x320\n"
+        "launch \\Windows\\testwin.exe \"Alpha\"\n"
+        "expect rect HHTaskBar 0 0 240 26\n"
+        "expect rect TestWindow \"Alpha\" 0 26 240 320\n"
+        "expect visible TestWindow \"Alpha\" yes\n"
+        "expect visible MS_SIPBUTTON yes\n"
+        "expect pixel 200 3 00003C8C\n"  // never: a colour is six digits (checked below as a parse error)
+        ;
+    EXPECT_TRUE(scenario::parse(scenario, "t.scn").error);
+    const std::string body =
+        "coords 240x320\n"
+        "launch \\Windows\\testwin.exe \"Alpha\"\n"
+        "expect rect HHTaskBar 0 0 240 26\n"
+        "expect rect TestWindow \"Alpha\" 0 26 240 320\n"
+        "expect visible TestWindow \"Alpha\" yes\n"
+        "expect pixel 200 2 003C8C\n"
+        "expect pixel 200 2 not FFFFFF\n"
+        "send TestWindow \"Alpha\" WM_CHAR 65 0\n"
+        "expect log \"Alpha WM_CHAR\"\n"
+        "tap 120 160\n"
+        "expect log \"Alpha WM_LBUTTONDOWN\"\n"
+        "launch \\Windows\\notes.exe\n"
+        "tap softkey right\n"
+        "choose \"About\"\n"
+        "expect message \"About\" \"Notes\\nOne of the device's own programs.\"\n"
+        "key return\n"
+        "tap start\n"
+        "choose \"Contacts\"\n"
+        "expect foreground \"Contacts\"\n";
+    for (const char* screen : {"", "screen 480x640\n"}) {
+        Outcome out = run(screen + body, screen[0] == 0 ? "-qvga" : "-vga");
+        EXPECT_EQ(out.status, 0) << screen << out.log;
+        EXPECT_NE(out.log.find("sent WM_CHAR to 0x"), std::string::npos) << out.log;
+    }
+    // Numbers scale by the screen's size over the size they were written
+    // for and round half up: (122,162) of 240x320 is (152.5,202.5) on
+    // 300x400, the pixel (153,203), which the test window gets below the
+    // 26-pixel task bar.
+    Outcome odd = run("screen 300x400\ncoords 240x320\nlaunch \\Windows\\testwin.exe \"Alpha\"\ntap 122 162\n", "-odd");
+    EXPECT_NE(odd.log.find("Alpha WM_LBUTTONDOWN x=153 y=177"), std::string::npos) << odd.log;
+}
+
+TEST(ScenarioRunner, ScreenChecksSayWhatTheyFound) {
+    struct Case {
+        const char* line;
+        const char* expected;
+        const char* found;
+    };
+    const Case cases[] = {
+        {"expect rect HHTaskBar 0 0 240 20", "0 0 240 20", "0 0 240 26"},
+        {"expect rect Nothing 0 0 1 1", "0 0 1 1", "no window Nothing"},
+        {"expect visible TestWindow \"Alpha\" no", "no", "yes"},
+        {"expect pixel 200 2 FFFFFF", "FFFFFF", "003C8C"},
+        {"expect pixel 200 2 not 003C8C", "not 003C8C", "003C8C"},
+        {"expect pixel 240 0 000000", "000000", "(240,0) lies off the 240x320 screen"},
+        {"expect log \"no such line\"", "a line of the device log holding \"no such line\"", "none among"},
+        {"send Nothing WM_CLOSE 0 0", "a window Nothing", "none"},
+        {"tap softkey left", "a place on the screen", "the foreground program shows no menu bar"},
+    };
+    for (const Case& c : cases) {
+        Outcome out = run(std::string("launch \\Windows\\testwin.exe \"Alpha\"\n") + c.line + "\n");
+        EXPECT_EQ(out.status, 1) << c.line << out.log;
+        const std::string want = std::string("FAILED t.scn:2: ") + c.line + "\n  expected: " + c.expected +
+                                 "\n  found:    " + c.found;
+        EXPECT_NE(out.log.find(want), std::string::npos) << want << "\n" << out.log;
+    }
+}
+
 // A window left running another program's procedure is named, with the
 // module its procedure lies in, until its own program ends and takes it along.
 TEST(ScenarioRunner, ProcsOwnNamesEveryWindowRunningAnotherProgramsProcedure) {

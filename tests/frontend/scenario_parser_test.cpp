@@ -107,6 +107,33 @@ TEST(ScenarioParser, RefusesBadLinesNamingFileAndLine) {
         {"record a/b", "usage: record NAME [trail]"},
         {"stop now", "usage: stop"},
         {"step unquoted", "usage: step \"TEXT\""},
+        {"coords 240", "usage: coords WxH"},
+        {"tap softkey middle", "usage: tap X Y"},
+        {"tap start 5", "usage: tap X Y"},
+        {"tap \"start\"", "usage: tap X Y"},
+        {"hold start", "usage: hold X Y MS"},
+        {"stroke start 1 2", "usage: stroke X1 Y1 X2 Y2 MS"},
+        {"stroke start sip 100 4 5", "usage: stroke X1 Y1 X2 Y2 MS"},
+        {"down softkey", "usage: down X Y"},
+        {"expect rect TestWindow 1 2 3", "usage: expect rect CLASS"},
+        {"expect rect \"TestWindow\" 1 2 3 4", "usage: expect rect CLASS"},
+        {"expect visible TestWindow maybe", "usage: expect visible CLASS"},
+        {"expect visible TestWindow", "usage: expect visible CLASS"},
+        {"send TestWindow WM_BOGUS 0 0", "usage: send CLASS"},
+        {"send TestWindow -1 0 0", "usage: send CLASS"},
+        {"send TestWindow 0x100000000 0 0", "usage: send CLASS"},
+        {"send TestWindow WM_CLOSE 0", "usage: send CLASS"},
+        {"send TestWindow WM_SETTEXT 0 5", "WM_SETTEXT carries a pointer in lParam: only 0 can be sent"},
+        {"send TestWindow 78 0 0x10", "78 carries a pointer in lParam"},
+        {"expect log text", "usage: expect log \"TEXT\""},
+        {"expect pixel 1 2 red", "usage: expect pixel X Y [not] RRGGBB"},
+        {"expect pixel 1 2 maybe 00FF00", "usage: expect pixel"},
+        {"expect pixel 1 2 00FF0", "usage: expect pixel"},
+        {"title Tour", "usage: title \"TEXT\""},
+        {"intro", "usage: intro \"TEXT\""},
+        {"section A", "usage: section \"TITLE\""},
+        {"shot a trail \"x\" \"y\"", "usage: shot NAME"},
+        {"shot \"x\"", "usage: shot NAME"},
     };
     for (const Case& c : cases) {
         auto script = scenario::parse(std::string("wait 1\n") + c.line + "\n", "bad.scn");
@@ -144,6 +171,10 @@ TEST(ScenarioParser, RefusesNumbersOutOfRangeSayingTheRange) {
         {"expect vscroll SysListView32 >= 2147483648", "is out of range: an expected value is from -2147483648 to 2147483647"},
         {"expect check SysListView32 -1 checked", "is out of range: an index is from 0 to 2147483647"},
         {"screen 20x320", "usage: screen WxH (W and H from 64 to 2048)"},
+        {"stroke start 40000 0 100", kPoint},
+        {"hold softkey left 3600001", kTime},
+        {"expect rect HHTaskBar 0 0 70000 26", kPoint},
+        {"expect pixel 1 40000 FFFFFF", kPoint},
     };
     for (const Case& c : cases) {
         auto script = scenario::parse(std::string("wait 1\n") + c.line + "\n", "range.scn");
@@ -196,6 +227,15 @@ TEST(ScenarioParser, AcceptsEveryCommandOfTheLanguage) {
         "expect state #1026 disabled",
         "expect message \"Zemrick\" \"Two\\nlines\"", "expect message absent",
         "shot contacts trail", "step \"Open Contacts\"", "record flick\nstop", "record flick trail\nstop",
+        "coords 240x320", "screen 480x640\ncoords 240x320\ntap 1 2", "tap start", "tap sip", "tap softkey left",
+        "tap softkey right", "hold start 800", "stroke start 120 160 300", "stroke 1 2 softkey right 100 4",
+        "down sip", "move 3 4", "up softkey left", "expect rect HHTaskBar 0 0 240 26",
+        "expect rect Dialog \"Options\" 0 26 240 294", "expect visible MS_SIPBUTTON yes",
+        "expect visible TestWindow \"Alpha\" no", "send TestWindow WM_CLOSE 0 0",
+        "send Dialog \"Options\" 273 0x3e8 0", "send TestWindow 0x8001 -1 4294967295",
+        "send TestWindow WM_SETTEXT 0 0", "expect log \"installed\"", "expect pixel 10 10 00003C",
+        "expect pixel 10 10 not ffffff", "title \"T\"", "intro \"I\"", "section \"S\"", "shot a \"caption\"",
+        "shot a trail \"caption\"", "record b trail \"c\"\nstop",
     };
     for (const char* line : lines) {
         auto script = scenario::parse(line, "all.scn");
@@ -244,6 +284,74 @@ TEST(ScenarioParser, RecordingsPairUpAndKeepTheirOwnFiles) {
     }
     auto script = scenario::parse("record a\nstop\nrecord b trail\nshot c\nstop\n", "r.scn");
     EXPECT_FALSE(script.error) << *script.error;
+}
+
+// `coords` says once, at the top, which screen the coordinates were written for.
+TEST(ScenarioParser, CoordsComeOnceBeforeEveryCommandButScreen) {
+    struct Case {
+        const char* text;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"wait 1\ncoords 240x320\n", "c.scn:2: 'coords' must come before every command but 'screen'"},
+        {"coords 240x320\ncoords 480x640\n", "c.scn:2: 'coords' given twice (first on line 1)"},
+        {"# a comment\nscreen 480x640\ncoords 240x320\ntap 1 2\n", nullptr},
+    };
+    for (const Case& c : cases) {
+        auto script = scenario::parse(c.text, "c.scn");
+        if (c.says == nullptr) {
+            EXPECT_FALSE(script.error) << *script.error;
+            continue;
+        }
+        ASSERT_TRUE(script.error) << c.text;
+        EXPECT_EQ(*script.error, c.says);
+    }
+}
+
+// A point is two numbers or a named place; reading one moves past its words.
+TEST(ScenarioParser, PointsAreNumbersOrPlaces) {
+    using scenario::Place;
+    struct Case {
+        const char* line;  // "tap ..." or "stroke ...": the first point starts at word 1
+        bool ok;
+        Place place;
+        long long x, y;
+        std::size_t next;  // the word after the point
+    };
+    const Case cases[] = {
+        {"tap 10 -20", true, Place::None, 10, -20, 3},
+        {"tap start", true, Place::Start, 0, 0, 2},
+        {"tap sip", true, Place::Sip, 0, 0, 2},
+        {"tap softkey left", true, Place::SoftkeyLeft, 0, 0, 3},
+        {"stroke softkey right 5 6 100", true, Place::SoftkeyRight, 0, 0, 3},
+        {"tap #1025", false, Place::None, 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        auto script = scenario::parse(c.line, "p.scn");
+        ASSERT_FALSE(script.error) << c.line << ": " << *script.error;
+        std::size_t at = 1;
+        scenario::PointSpec p;
+        EXPECT_EQ(scenario::read_point(script.commands[0].words, at, p), c.ok) << c.line;
+        if (!c.ok) continue;
+        EXPECT_EQ(p.place, c.place) << c.line;
+        EXPECT_EQ(p.x, c.x) << c.line;
+        EXPECT_EQ(p.y, c.y) << c.line;
+        EXPECT_EQ(at, c.next) << c.line;
+    }
+}
+
+TEST(ScenarioParser, MessagesByNameOrNumber) {
+    struct Case {
+        const char* word;
+        long long number;  // -1: not a message `send` takes
+    };
+    const Case cases[] = {{"WM_COMMAND", 273}, {"WM_CLOSE", 16}, {"WM_APP", 0x8000}, {"273", 273},
+                          {"0x111", 273},      {"WM_BOGUS", -1}, {"-5", -1},         {"wm_close", -1}};
+    for (const Case& c : cases) {
+        long long n = scenario::message_number(c.word);
+        if (n < 0 && !(scenario::to_message_word(c.word, n) && n >= 0)) n = -1;
+        EXPECT_EQ(n, c.number) << c.word;
+    }
 }
 
 TEST(ScenarioParser, ComparisonOperators) {

@@ -35,18 +35,31 @@ TEST(TrailLayer, DrawsPathDownPointAndReleaseOverThePicture) {
     const Spot spots[] = {
         {"on the path", 40, 170, blend(TrailColors::kPath, kWhite, 217)},
         {"beside the path", 43, 170, kWhite},
-        {"where the finger came down", 40, 200, TrailColors::kDown},
-        {"on the release ring", 45, 100, TrailColors::kUp},
-        {"inside the release ring, off the path", 42, 100, kWhite},
+        {"on the ring where the finger came down", 44, 200, TrailColors::kDown},
+        {"inside that ring, off the path", 42, 201, kWhite},
+        {"on the release ring", 48, 100, TrailColors::kUp},
+        {"inside the release ring, off the path", 44, 100, kWhite},
         {"far away", 200, 20, kWhite},
     };
     for (const Spot& s : spots) EXPECT_EQ(picture.pixel(s.x, s.y), s.want) << s.what;
     // Nothing is drawn beyond the reach of the marks.
     const Rect ink = gdi_test::ink_bounds(picture, kWhite);
-    EXPECT_GE(ink.left, 40 - 8);
-    EXPECT_LE(ink.right, 40 + 9);
-    EXPECT_GE(ink.top, 100 - 8);
-    EXPECT_LE(ink.bottom, 200 + 9);
+    EXPECT_GE(ink.left, 40 - 10);
+    EXPECT_LE(ink.right, 40 + 11);
+    EXPECT_GE(ink.top, 100 - 10);
+    EXPECT_LE(ink.bottom, 200 + 7);
+}
+
+// A tap has no path: its rings are outlines, and the point it touched (a
+// check box, say) shows through them untouched.
+TEST(TrailLayer, ATapLeavesThePointItTouchedVisible) {
+    Surface picture(240, 320, kWhite);
+    draw_touch_trail(picture, drag({{60, 60}}, true));
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy) EXPECT_EQ(picture.pixel(60 + dx, 60 + dy), kWhite) << dx << "," << dy;
+    EXPECT_EQ(picture.pixel(64, 60), TrailColors::kDown);
+    EXPECT_EQ(picture.pixel(68, 60), TrailColors::kUp);
+    EXPECT_EQ(gdi_test::count(picture, TrailColors::kPath), 0);
 }
 
 TEST(TrailLayer, AFingerStillDownShowsAFingertipAndNoRelease) {
@@ -66,7 +79,7 @@ TEST(TrailLayer, AHoldTheRecogniserAnsweredGetsARingThatGrowsWithTheScreen) {
         const int r = 14 * scale;
         EXPECT_EQ(picture.pixel(60 + r, 80), blend(TrailColors::kHold, kWhite, 230)) << scale;
         EXPECT_EQ(picture.pixel(60, 80 + r), blend(TrailColors::kHold, kWhite, 230)) << scale;
-        EXPECT_EQ(picture.pixel(60, 80 - r / 2 - 3), kWhite) << scale;
+        EXPECT_EQ(picture.pixel(60, 80 - 11 * scale), kWhite) << scale;  // between the release ring and the hold ring
     }
 }
 
