@@ -357,10 +357,27 @@ TEST_F(ShellTest, MenuBarSoftKeyGreyedThroughButtonInfoSendsNothing) {
     FreeLibrary(resources);
 }
 
+// The desktop lies under the whole screen, the work area below the task
+// bar: where a program in front hides the bar, the band shows the desktop,
+// and a tap there activates it, which brings the bar back.
 TEST_F(ShellTest, FullScreenHidesTheTaskBarWhileThatWindowIsInFront) {
+    RECT desktop, area;
+    GetWindowRect(GetDesktopWindow(), &desktop);
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);
+    auto edges = [](const RECT& r) { return std::vector<LONG>{r.left, r.top, r.right, r.bottom}; };
+    EXPECT_EQ(edges(desktop), (std::vector<LONG>{0, 0, 240, 320}));
+    EXPECT_EQ(edges(area), (std::vector<LONG>{0, 26, 240, 320}));
     HWND owner = make_window();
     HWND taskbar = FindWindow(u"HHTaskBar", nullptr);
+    EXPECT_EQ(WindowFromPoint(POINT{120, 10}), taskbar);
     ASSERT_TRUE(SHFullScreen(owner, SHFS_HIDETASKBAR));
+    settle();
+    EXPECT_FALSE(IsWindowVisible(taskbar));
+    EXPECT_EQ(WindowFromPoint(POINT{120, 10}), GetDesktopWindow());
+    tap(120, 10);
+    EXPECT_EQ(GetForegroundWindow(), GetDesktopWindow());
+    EXPECT_TRUE(IsWindowVisible(taskbar));
+    SetForegroundWindow(owner);
     settle();
     EXPECT_FALSE(IsWindowVisible(taskbar));
     SetForegroundWindow(GetDesktopWindow());
