@@ -361,6 +361,9 @@ public:
     Window* active = nullptr;
     Window* focus = nullptr;
     Window* capture = nullptr;
+    // The open popup menu (the innermost): while it is open it takes the
+    // keys, whichever window has the focus, as the platform's menu loop does.
+    HWND menu_keys = nullptr;
     ce::RECT work_area;
 
     // --- Logging ----------------------------------------------------------

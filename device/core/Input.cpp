@@ -55,6 +55,7 @@ void inject_key(ce::UINT vk) {
     require_self();
     Lock lk(dev.mu);
     Window* w = dev.focus != nullptr ? dev.focus : dev.active;
+    if (Window* menu = dev.window(dev.menu_keys)) w = menu;
     if (w == nullptr) return;
     auto now = static_cast<DWORD>(dev.now_ms());
     ce::LPARAM down = 1;
@@ -71,6 +72,7 @@ void inject_char(char16_t c) {
     require_self();
     Lock lk(dev.mu);
     Window* w = dev.focus != nullptr ? dev.focus : dev.active;
+    if (Window* menu = dev.window(dev.menu_keys)) w = menu;
     if (w == nullptr) return;
     w->thread->input.push_back(
         ce::MSG{w->handle, ce::WM_CHAR, c, 1, static_cast<DWORD>(dev.now_ms()), dev.last_touch});

@@ -7,6 +7,7 @@
 
 #include "device/core/Device.h"
 #include "device/core/Input.h"
+#include "device/frontend/TouchSampler.h"
 #include "device/frontend/WindowPicture.h"
 #include "device/installer/Installer.h"
 #include "platform/api/threads.h"
@@ -74,9 +75,14 @@ private:
     int height_ = 0;
 };
 
+void feed(const std::optional<TouchEvent>& touch) {
+    if (touch) device::inject_touch(touch->kind, touch->x, touch->y);
+}
+
 // Hands the host's events to the device; false when the window closes.
-// F2 asks for a screenshot of what the window shows.
-bool pump_events(const Window& window, bool& touching, bool& shot_wanted) {
+// The mouse reaches the touch screen through the sampler. F2 asks for a
+// screenshot of what the window shows.
+bool pump_events(const Window& window, TouchSampler& touch, bool& shot_wanted) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         int z = window.zoom();
@@ -84,19 +90,14 @@ bool pump_events(const Window& window, bool& touching, bool& shot_wanted) {
             case SDL_QUIT:
                 return false;
             case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button == SDL_BUTTON_LEFT) {
-                    touching = true;
-                    device::inject_touch(device::Touch::Down, e.button.x / z, e.button.y / z);
-                }
+                if (e.button.button == SDL_BUTTON_LEFT)
+                    feed(touch.down(e.button.x / z, e.button.y / z, ce::GetTickCount()));
                 break;
             case SDL_MOUSEMOTION:
-                if (touching) device::inject_touch(device::Touch::Move, e.motion.x / z, e.motion.y / z);
+                touch.move(e.motion.x / z, e.motion.y / z);
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT && touching) {
-                    touching = false;
-                    device::inject_touch(device::Touch::Up, e.button.x / z, e.button.y / z);
-                }
+                if (e.button.button == SDL_BUTTON_LEFT) feed(touch.up(e.button.x / z, e.button.y / z));
                 break;
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_F5) device::rotate_screen();
@@ -108,6 +109,7 @@ bool pump_events(const Window& window, bool& touching, bool& shot_wanted) {
                 break;
         }
     }
+    feed(touch.sample(ce::GetTickCount()));
     return true;
 }
 
@@ -140,11 +142,11 @@ extern "C" int pocketsim_run_interactive(const pocketsim::Options& options) {
         } else {
             std::printf("pocketsim: the mouse is the finger; arrows, Return and Escape are the keys; F5 turns the "
                         "screen; F2 writes a screenshot into %s\n", options.out_dir.c_str());
-            bool touching = false;
+            TouchSampler touch;
             bool shot_wanted = false;
             device::gdi::Surface picture;
-            while (pump_events(window, touching, shot_wanted)) {
-                window_picture(touching, picture);
+            while (pump_events(window, touch, shot_wanted)) {
+                window_picture(touch.touching(), picture);
                 if (shot_wanted) {
                     shot_wanted = false;
                     const std::string path = write_window_shot(picture, options.out_dir);

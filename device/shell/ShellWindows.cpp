@@ -89,13 +89,16 @@ void apply_full_screen(HWND foreground) {
 
 HWND g_desktop = nullptr;
 
-// Puts the bars and the desktop where the screen's size wants them.
+// Puts the bars and the desktop where the screen's size wants them. The
+// desktop lies under the whole screen, the task bar's band included, so
+// that where a program hides the bar the desktop shows and takes the taps;
+// the work area starts below the bar.
 void lay_out_shell() {
     int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN), bar = shell_bar_height();
     int sip_w = 26 * screen_scale();
     MoveWindow(g_taskbar, 0, 0, w, bar, TRUE);
     MoveWindow(g_sip, (w - sip_w) / 2, h - bar, sip_w, bar, TRUE);
-    MoveWindow(g_desktop, 0, bar, w, h - bar, TRUE);
+    MoveWindow(g_desktop, 0, 0, w, h, TRUE);
     Device& dev = Device::get();
     Lock lk(dev.mu);
     dev.work_area = RECT{0, bar, w, h};
