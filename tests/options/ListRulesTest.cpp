@@ -69,11 +69,13 @@ TEST(InstalledPrograms, DisplayNamesDropEveryLnkAndTheFolders) {
 
 TEST(InstalledPrograms, ShortcutsSortByFileNameIgnoringCase) {
     Texts paths = {u"\\S\\Programs\\notes.lnk", u"\\S\\Zeta.lnk", u"\\S\\Programs\\Games\\alpha.lnk",
-                   u"\\S\\Programs\\Calculator.lnk", u"\\S\\B.lnk", u"\\S\\\u00c9clair.lnk", u"\\S\\a.lnk.lnk"};
+                   u"\\S\\Programs\\Calculator.lnk", u"\\S\\B.lnk", u"\\S\\\u00c9clair.lnk", u"\\S\\a.lnk.lnk",
+                   u"\\S\\\u0160ne.lnk", u"\\S\\\u0161a.lnk"};
     SortByFileName(paths);
+    // Š and š are one letter: "ša" before "Šne".
     const Texts want = {u"\\S\\a.lnk.lnk", u"\\S\\Programs\\Games\\alpha.lnk", u"\\S\\B.lnk",
                         u"\\S\\Programs\\Calculator.lnk", u"\\S\\Programs\\notes.lnk", u"\\S\\Zeta.lnk",
-                        u"\\S\\\u00c9clair.lnk"};
+                        u"\\S\\\u00c9clair.lnk", u"\\S\\\u0161a.lnk", u"\\S\\\u0160ne.lnk"};
     EXPECT_EQ(paths, want);
 }
 
