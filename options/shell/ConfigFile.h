@@ -62,5 +62,9 @@ CConfigFile& TheConfigFile();
 // file and read back whole: a key of the file's eleven, a value without CR,
 // LF or NUL, at most CConfigFile::kMaxLineBytes bytes with its CR LF.
 bool IsWritableEntry(std::u16string_view key, std::u16string_view value);
+// The most characters a value of key can have so that its line fits: the
+// line's bytes less the key, the TAB and the CR LF. Each character is one
+// byte of the device's code page.
+std::size_t ValueRoom(std::u16string_view key);
 
 }  // namespace zemrick

@@ -105,6 +105,11 @@ TEST(ConfigFile, RefusesValuesThatCannotBeWrittenAsOneLine) {
     // Blanks around a value are not written, so they do not count.
     store.SetValue(u"HIDDEN", u"   " + fits + u"   ");
     EXPECT_EQ(store.GetValue(u"HIDDEN"), u"   " + fits + u"   ");
+    // The room the edits leave for a value is exactly what fits.
+    EXPECT_EQ(zemrick::ValueRoom(u"HIDDEN"), fits.size());
+    EXPECT_EQ(zemrick::ValueRoom(u"APP"), 249u);
+    EXPECT_TRUE(zemrick::IsWritableEntry(u"APP", std::u16string(249, u'\u0160')));
+    EXPECT_FALSE(zemrick::IsWritableEntry(u"APP", std::u16string(250, u'\u0160')));
 }
 
 TEST(ConfigFile, WritesTheBytesOfTheFormat) {
