@@ -166,6 +166,10 @@ void CConfigFile::SetValues(std::u16string_view key, const std::vector<std::u16s
         if (IsWritableEntry(key, value)) entries_.push_back(ConfigEntry{std::u16string(key), value});
 }
 
+void CConfigFile::RemoveValue(std::u16string_view key, std::u16string_view value) {
+    std::erase_if(entries_, [&](const ConfigEntry& e) { return SameKey(e, key) && EqualIgnoringCase(e.value, value); });
+}
+
 CConfigFile& TheConfigFile() {
     // Each process has its own copy of the module, so each run of the
     // program its own store.

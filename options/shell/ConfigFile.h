@@ -44,6 +44,9 @@ public:
     // Removes every entry of key, then appends one entry per element of list
     // at the end; elements that cannot be written as one line are left out.
     void SetValues(std::u16string_view key, const std::vector<std::u16string>& list);
+    // Removes every entry of key whose value equals value (letter case
+    // ignored); every other entry keeps its place.
+    void RemoveValue(std::u16string_view key, std::u16string_view value);
 
     const std::vector<ConfigEntry>& Entries() const { return entries_; }
     const std::u16string& Path() const { return path_; }

@@ -86,6 +86,13 @@ TEST(ConfigFile, SetValuesMovesTheListToTheEnd) {
                                           {u"app", u"y.exe"}}));
 }
 
+TEST(ConfigFile, RemoveValueLeavesEveryOtherEntryInItsPlace) {
+    CConfigFile store;
+    store.LoadText("UPWARD\tPivrane.exe\r\nUPWARD\tx.exe\r\nHIDDEN\tPivrane.exe\r\nupward\tPIVRANE.EXE\r\n");
+    store.RemoveValue(u"Upward", u"pivrane.exe");
+    EXPECT_EQ(entries_of(store), (Entries{{u"UPWARD", u"x.exe"}, {u"HIDDEN", u"Pivrane.exe"}}));
+}
+
 // Values that cannot stand on one line of at most 255 bytes are refused when
 // they are set: a CR or LF would let a value write a line of its own.
 TEST(ConfigFile, RefusesValuesThatCannotBeWrittenAsOneLine) {

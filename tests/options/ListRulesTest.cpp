@@ -147,6 +147,8 @@ TEST(FileBrowser, PathsJoinWithExactlyOneBackslash) {
     EXPECT_EQ(SelectedPathOfTexts({}), u"");
 }
 
+// The hand is read as the engine reads it (no HAND: right-handed), and the
+// mode is the switcher only where that hand's key starts it.
 TEST(AltTabPage, TheModeShownFollowsTheHandAndItsGestureKey) {
     struct Case {
         const char16_t* hand;
@@ -155,15 +157,22 @@ TEST(AltTabPage, TheModeShownFollowsTheHandAndItsGestureKey) {
         bool switcher;
     };
     const Case cases[] = {
-        {u"RIGHT", u"", u"Pivrane.exe", true}, {u"right", u"", u"other.exe", true},
-        {u"RIGHT", u"Pivrane.exe", u"", false}, {u"LEFT", u"Pivrane.exe", u"", true},
-        {u"Left", u"", u"Pivrane.exe", false},  {u"", u"Pivrane.exe", u"Pivrane.exe", false},
-        {u"UP", u"a", u"b", false},
+        {u"RIGHT", u"", u"Pivrane.exe", true},   {u"right", u"", u"PIVRANE.EXE", true},
+        {u"RIGHT", u"", u"other.exe", false},    {u"RIGHT", u"Pivrane.exe", u"", false},
+        {u"LEFT", u"Pivrane.exe", u"", true},    {u"Left", u"", u"Pivrane.exe", false},
+        {u"", u"", u"Pivrane.exe", true},        {u"", u"Pivrane.exe", u"calc.exe", false},
+        {u"UP", u"Pivrane.exe", u"Pivrane.exe", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ShowsSwitcher(c.hand, c.forward, c.backward), c.switcher)
             << Narrow(c.hand) << " " << Narrow(c.forward) << " " << Narrow(c.backward);
     }
+    // The engine starts what the key's last line names.
+    CConfigFile store;
+    store.LoadText("BACKWARD\tPivrane.exe\r\nFORWARD\ta.exe\r\nBACKWARD\tb.exe\r\n");
+    EXPECT_EQ(GestureProgram(store, u"BACKWARD"), u"b.exe");
+    EXPECT_EQ(GestureProgram(store, u"forward"), u"a.exe");
+    EXPECT_EQ(GestureProgram(store, u"UPWARD"), u"");
 }
 
 TEST(AltTabPage, ActiveSyncIsAlwaysStored) {
@@ -173,33 +182,42 @@ TEST(AltTabPage, ActiveSyncIsAlwaysStored) {
     EXPECT_EQ(HiddenTitlesToStore({u"Inbox", u"Inbox"}), (Texts{u"Inbox", u"Inbox", u"ActiveSync"}));
 }
 
-// What the gesture keys become for each mode and hand, from a store that
-// names other programs for every direction.
-TEST(AltTabPage, SavingSetsTheGestureKeyOfTheHandShown) {
+// What the gesture keys become for each mode and hand: only the task
+// switcher's entries come and go; lines naming other programs keep their
+// values and places.
+TEST(AltTabPage, SavingMovesOnlyTheSwitcher) {
     struct Case {
         const char* what;
+        const char* before;
         bool switcher;
         int hand;
-        const char* file;
+        const char* after;
     };
+    const char* kOthers = "FORWARD\ta.exe\r\nHAND\tLEFT\r\nBACKWARD\tb.exe\r\nUPWARD\tc.exe\r\nDOWNWARD\td.exe\r\n";
     const Case cases[] = {
-        {"switcher, right hand", true, 1, "HAND\tLEFT\r\nBACKWARD\tPivrane.exe\r\n"},
-        {"switcher, left hand", true, 0, "HAND\tLEFT\r\nFORWARD\tPivrane.exe\r\n"},
-        {"automatic switching removes them all", false, 1, "HAND\tLEFT\r\n"},
-        {"automatic, left hand", false, 0, "HAND\tLEFT\r\n"},
-        {"no hand selected", true, -1, "HAND\tLEFT\r\n"},
+        {"automatic keeps programs set by hand", kOthers, false, 1, kOthers},
+        {"the switcher chosen for the right hand replaces what the backward stroke started", kOthers, true, 1,
+         "FORWARD\ta.exe\r\nHAND\tLEFT\r\nUPWARD\tc.exe\r\nDOWNWARD\td.exe\r\nBACKWARD\tPivrane.exe\r\n"},
+        {"no hand selected sets nothing", kOthers, true, -1, kOthers},
+        {"automatic takes the switcher off every key, wherever it stands",
+         "BACKWARD\tPivrane.exe\r\nUPWARD\tx.exe\r\nUPWARD\tpivrane.exe\r\nFORWARD\tcalc.exe\r\n", false, 1,
+         "UPWARD\tx.exe\r\nFORWARD\tcalc.exe\r\n"},
+        {"the switcher already on the hand's key stays in its place",
+         "BACKWARD\tPivrane.exe\r\nUPWARD\tx.exe\r\nUPWARD\ty.exe\r\nFORWARD\tcalc.exe\r\nDOWNWARD\tnotes.exe\r\n",
+         true, 1,
+         "BACKWARD\tPivrane.exe\r\nUPWARD\tx.exe\r\nUPWARD\ty.exe\r\nFORWARD\tcalc.exe\r\nDOWNWARD\tnotes.exe\r\n"},
+        {"a change of hand moves it to the other key", "HAND\tLEFT\r\nFORWARD\tPivrane.exe\r\nUPWARD\tx.exe\r\n",
+         true, 1, "HAND\tLEFT\r\nUPWARD\tx.exe\r\nBACKWARD\tPivrane.exe\r\n"},
+        {"the left hand, over an empty file", "", true, 0, "FORWARD\tPivrane.exe\r\n"},
+        {"a later line of the key that overrides the switcher goes with it",
+         "BACKWARD\tPivrane.exe\r\nBACKWARD\tb.exe\r\n", true, 1, "BACKWARD\tPivrane.exe\r\n"},
     };
     for (const Case& c : cases) {
         CConfigFile store;
-        store.LoadText("FORWARD\ta.exe\r\nHAND\tLEFT\r\nBACKWARD\tb.exe\r\nUPWARD\tc.exe\r\nDOWNWARD\td.exe\r\n");
+        store.LoadText(c.before);
         StoreGestureKeys(store, c.switcher, c.hand);
-        EXPECT_EQ(store.SaveText(), c.file) << c.what;
+        EXPECT_EQ(store.SaveText(), c.after) << c.what;
     }
-    // Only the first entry of each key goes.
-    CConfigFile store;
-    store.LoadText("FORWARD\ta.exe\r\nFORWARD\tb.exe\r\n");
-    StoreGestureKeys(store, true, 1);
-    EXPECT_EQ(store.SaveText(), "FORWARD\tb.exe\r\nBACKWARD\tPivrane.exe\r\n");
 }
 
 }  // namespace
