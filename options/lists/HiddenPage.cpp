@@ -145,8 +145,7 @@ void CHiddenPage::LayOut() {
     ce::RECT client;
     ce::GetClientRect(ce::GetParent(Handle()), &client);
     const ce::SIZE removeAll = MeasureText(Font(), u"Remove All");
-    const ListPageLayout layout = ComputeAltTabLayout(client, ScaleFactor, removeAll, WindowSize(automatic_).cy,
-                                                      WindowSize(add_).cx);
+    const ListPageLayout layout = ComputeAltTabLayout(client, ScaleFactor, removeAll, WindowSize(automatic_).cy);
     label_.MoveWindow(layout.label, true);
     list_.MoveWindow(layout.list, true);
     classlib::Window* buttons[] = {&add_, &remove_, &removeAll_};

@@ -268,23 +268,53 @@ TEST(ListLayout, TheTouchPageAtThreeScales) {
     }
 }
 
-TEST(ListLayout, TheAltTabPageLeavesRoomForTheAddButtonAsItIs) {
-    // First layout: the "Add" button still has its resource width (60 here),
-    // so the list ends 10 + 60 from the right and the buttons centre in what is left.
-    ListPageLayout first = ComputeAltTabLayout(ce::RECT{0, 0, 240, 294}, 1.0, ce::SIZE{55, 13}, 16, 60);
+// The first layout leaves the buttons' own width for them, as every later
+// one does: on a 320x320 screen the buttons once ran off the page.
+TEST(ListLayout, TheAltTabPageLeavesRoomForItsButtons) {
+    ListPageLayout first = ComputeAltTabLayout(ce::RECT{0, 0, 240, 294}, 1.0, ce::SIZE{55, 13}, 16);
     EXPECT_RECT(first.label, 5, 32, 235, 45, "label");
-    EXPECT_RECT(first.list, 5, 48, 170, 236, "list");
+    EXPECT_RECT(first.list, 5, 48, 165, 236, "list");
     ASSERT_EQ(first.buttons.size(), 3u);
-    EXPECT_RECT(first.buttons[0], 172, 48, 237, 71, "add");
-    EXPECT_RECT(first.buttons[2], 172, 104, 237, 127, "remove all");
-    // Afterwards it is W wide, and the buttons stand 5 from the list and the edge.
-    ListPageLayout again = ComputeAltTabLayout(ce::RECT{0, 0, 320, 214}, 1.0, ce::SIZE{55, 13}, 16, 65);
-    EXPECT_RECT(again.list, 5, 48, 245, 156, "list");
-    EXPECT_RECT(again.buttons[1], 250, 76, 315, 99, "remove");
-    EXPECT_RECT(again.second, 5, 175, 315, 191, "second radio");
-    ListPageLayout vga = ComputeAltTabLayout(ce::RECT{0, 0, 480, 588}, 2.0, ce::SIZE{110, 26}, 32, 130);
+    EXPECT_RECT(first.buttons[0], 170, 48, 235, 71, "add");
+    EXPECT_RECT(first.buttons[2], 170, 104, 235, 127, "remove all");
+    ListPageLayout landscape = ComputeAltTabLayout(ce::RECT{0, 0, 320, 214}, 1.0, ce::SIZE{55, 13}, 16);
+    EXPECT_RECT(landscape.list, 5, 48, 245, 156, "list");
+    EXPECT_RECT(landscape.buttons[1], 250, 76, 315, 99, "remove");
+    EXPECT_RECT(landscape.second, 5, 175, 315, 191, "second radio");
+    ListPageLayout square = ComputeAltTabLayout(ce::RECT{0, 0, 320, 268}, 4.0 / 3.0, ce::SIZE{59, 16}, 16);
+    EXPECT_RECT(square.list, 6, 63, 234, 201, "square list");
+    EXPECT_RECT(square.buttons[0], 241, 63, 313, 92, "square add: centred between the list and the edge");
+    ListPageLayout vga = ComputeAltTabLayout(ce::RECT{0, 0, 480, 588}, 2.0, ce::SIZE{110, 26}, 32);
     EXPECT_RECT(vga.label, 10, 64, 470, 90, "VGA label");
     EXPECT_RECT(vga.list, 10, 96, 330, 472, "VGA list");
+}
+
+// Where the list is lower than the column of buttons, the buttons share its
+// height instead of hanging into the radio buttons' row.
+TEST(ListLayout, ButtonsShareTheHeightOfAShortList) {
+    struct Case {
+        const char* what;
+        ce::RECT client;
+        double s;
+        ce::SIZE text;
+        int radio;
+        ce::RECT list, lastButton, first;
+    };
+    const Case cases[] = {
+        {"320x240: 20 high instead of 23", {0, 0, 320, 188}, 1.0, {55, 13}, 16,
+         {5, 34, 245, 130}, {250, 109, 315, 129}, {5, 133, 315, 149}},
+        {"640x480: 41 high instead of 46", {0, 0, 640, 376}, 2.0, {110, 26}, 31,
+         {10, 68, 490, 262}, {500, 221, 630, 262}, {10, 268, 630, 299}},
+    };
+    for (const Case& c : cases) {
+        ListPageLayout l = ComputeTouchLayout(c.client, c.s, c.text, c.radio);
+        EXPECT_RECT(l.list, c.list.left, c.list.top, c.list.right, c.list.bottom, c.what);
+        EXPECT_RECT(l.buttons[3], c.lastButton.left, c.lastButton.top, c.lastButton.right, c.lastButton.bottom, c.what);
+        EXPECT_RECT(l.first, c.first.left, c.first.top, c.first.right, c.first.bottom, c.what);
+    }
+    // Never lower than the text: a list too short for that keeps text-high buttons.
+    ListPageLayout tiny = ComputeTouchLayout(ce::RECT{0, 0, 320, 140}, 1.0, ce::SIZE{55, 13}, 16);
+    EXPECT_EQ(tiny.buttons[0].bottom - tiny.buttons[0].top, 13);
 }
 
 TEST(ListLayout, DialogsUnderTheBand) {
