@@ -55,6 +55,11 @@ bool IsWritableEntry(std::u16string_view key, std::u16string_view value) {
     return LineBytes(key, value).size() <= CConfigFile::kMaxLineBytes;
 }
 
+std::size_t ValueRoom(std::u16string_view key) {
+    const std::size_t used = ce::WideToAnsi(key).size() + 3;
+    return used < CConfigFile::kMaxLineBytes ? CConfigFile::kMaxLineBytes - used : 0;
+}
+
 void CConfigFile::ReadLine(const char* bytes) {
     std::u16string line(TrimWhiteSpace(WideFromBytes(bytes)));
     if (line.empty() || line.front() == u'[') return;
@@ -69,7 +74,7 @@ void CConfigFile::ReadLine(const char* bytes) {
     // A line just over the limit arrives as its first 255 bytes, which leaves
     // no room for the CR LF it is written back with: its value loses the
     // last bytes (two at most) so that the entry is kept and fits one line.
-    const std::size_t room = kMaxLineBytes - key.size() - 3;
+    const std::size_t room = ValueRoom(key);
     if (value.size() > room) value = TrimWhiteSpace(value.substr(0, room));
     entries_.push_back(ConfigEntry{std::u16string(key), std::u16string(value)});
 }
@@ -159,6 +164,10 @@ void CConfigFile::SetValues(std::u16string_view key, const std::vector<std::u16s
     std::erase_if(entries_, [&](const ConfigEntry& e) { return SameKey(e, key); });
     for (const std::u16string& value : list)
         if (IsWritableEntry(key, value)) entries_.push_back(ConfigEntry{std::u16string(key), value});
+}
+
+void CConfigFile::RemoveValue(std::u16string_view key, std::u16string_view value) {
+    std::erase_if(entries_, [&](const ConfigEntry& e) { return SameKey(e, key) && EqualIgnoringCase(e.value, value); });
 }
 
 CConfigFile& TheConfigFile() {

@@ -86,6 +86,13 @@ TEST(ConfigFile, SetValuesMovesTheListToTheEnd) {
                                           {u"app", u"y.exe"}}));
 }
 
+TEST(ConfigFile, RemoveValueLeavesEveryOtherEntryInItsPlace) {
+    CConfigFile store;
+    store.LoadText("UPWARD\tPivrane.exe\r\nUPWARD\tx.exe\r\nHIDDEN\tPivrane.exe\r\nupward\tPIVRANE.EXE\r\n");
+    store.RemoveValue(u"Upward", u"pivrane.exe");
+    EXPECT_EQ(entries_of(store), (Entries{{u"UPWARD", u"x.exe"}, {u"HIDDEN", u"Pivrane.exe"}}));
+}
+
 // Values that cannot stand on one line of at most 255 bytes are refused when
 // they are set: a CR or LF would let a value write a line of its own.
 TEST(ConfigFile, RefusesValuesThatCannotBeWrittenAsOneLine) {
@@ -105,6 +112,11 @@ TEST(ConfigFile, RefusesValuesThatCannotBeWrittenAsOneLine) {
     // Blanks around a value are not written, so they do not count.
     store.SetValue(u"HIDDEN", u"   " + fits + u"   ");
     EXPECT_EQ(store.GetValue(u"HIDDEN"), u"   " + fits + u"   ");
+    // The room the edits leave for a value is exactly what fits.
+    EXPECT_EQ(zemrick::ValueRoom(u"HIDDEN"), fits.size());
+    EXPECT_EQ(zemrick::ValueRoom(u"APP"), 249u);
+    EXPECT_TRUE(zemrick::IsWritableEntry(u"APP", std::u16string(249, u'\u0160')));
+    EXPECT_FALSE(zemrick::IsWritableEntry(u"APP", std::u16string(250, u'\u0160')));
 }
 
 TEST(ConfigFile, WritesTheBytesOfTheFormat) {
