@@ -47,16 +47,21 @@ public:
           showcase_(options.out_dir, emit) {}
 
     int run(const scenario::Script& script) {
+        // The device's settings come before every other command: they are
+        // the device's as it boots.
         bool booted = false;
+        long long line_step_ms = options_.line_step_ms;
         for (const Command& cmd : script.commands) {
-            if (cmd.verb() == "screen") {
-                if (booted) return refuse(cmd, "'screen' must come before every other command");
+            const std::string verb = cmd.verb();
+            if (verb != "screen" && verb != "line-step") {
+                booted = true;
                 continue;
             }
-            booted = true;
-        }
-        for (const Command& cmd : script.commands) {
-            if (cmd.verb() != "screen") continue;
+            if (booted) return refuse(cmd, "'" + verb + "' must come before every other command");
+            if (verb == "line-step") {
+                scenario::to_int(cmd.words[1].text, line_step_ms);
+                continue;
+            }
             auto x = cmd.words[1].text.find('x');
             scenario::to_int(cmd.words[1].text.substr(0, x), width_);
             scenario::to_int(cmd.words[1].text.substr(x + 1), height_);
@@ -64,7 +69,7 @@ public:
         device::Config config;
         config.screen_width = static_cast<int>(width_);
         config.screen_height = static_cast<int>(height_);
-        config.line_step_ms = static_cast<ce::DWORD>(options_.line_step_ms);
+        config.line_step_ms = static_cast<ce::DWORD>(line_step_ms);
         config.virtual_clock = true;
         // The device folder stays after the run, for a look at what the programs wrote.
         config.host_root = (std::filesystem::path(options_.out_dir) / "device").string();
@@ -72,7 +77,7 @@ public:
         config.log_sink = [this](const std::string& line) { emit_(line); };
         Device::boot(config);
         for (const Command& cmd : script.commands) {
-            if (cmd.verb() == "screen") continue;
+            if (cmd.verb() == "screen" || cmd.verb() == "line-step") continue;
             stamp(cmd.source);
             execute(cmd);
             settle();

@@ -96,6 +96,7 @@ constexpr Range kStrokeMoves{"the number of moves", 1, 1000};
 constexpr Range kRegNumber{"a registry number", -2147483648LL, 4294967295LL};
 constexpr Range kExpected{"an expected value", -2147483648LL, 2147483647LL};
 constexpr Range kIndex{"an index", 0, 2147483647LL};
+constexpr Range kLineStep{"a line step's cost", 0, 1000};
 
 // The words a[from..from+count), numbers already, checked against a range:
 // "" when all lie in it, else a message that says the allowed range.
@@ -201,6 +202,9 @@ const std::vector<Rule>& rules() {
                       to_int(a[0].text.substr(x + 1), h) && w >= 64 && h >= 64 && w <= 2048 && h <= 2048;
              }
              return need(ok, "screen WxH (W and H from 64 to 2048)");
+         }},
+        {"line-step", [](const Args& a) {
+             return first_of({need(a.size() == 1 && ints(a, 0, 1), "line-step MS"), within(a, 0, 1, kLineStep)});
          }},
         {"install", [](const Args& a) { return need(package_args(a), "install [PACKAGE]"); }},
         {"uninstall", [](const Args& a) { return need(package_args(a), "uninstall [PACKAGE]"); }},
