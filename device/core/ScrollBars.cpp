@@ -333,12 +333,10 @@ int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw) {
         shown = (w->style & style_bit(bar)) != 0;
     }
     if (want != shown) {
-        // Showing or hiding the bar changes the client area, so the window
-        // hears its new size as it would after any other resize.
+        // Showing or hiding the bar changes the frame and so the client
+        // area: the window hears of it as after any other resize.
         ShowScrollBar(hwnd, bar, want ? TRUE : FALSE);
-        RECT client;
-        GetClientRect(hwnd, &client);
-        SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(client.right), static_cast<WORD>(client.bottom)));
+        send_frame_changed(hwnd);
     }
     if (redraw && redraw_scroll_bars != nullptr) redraw_scroll_bars(hwnd);
     return pos;

@@ -52,6 +52,10 @@ bool serve_one_sent(Device& dev, Lock& lk, DeviceThread* self);
 void queue_sent(Device& dev, DeviceThread* target, SentMessage* sm);
 // Answers a sent message: wakes its sender, or frees it when nobody waits.
 void reply(Device& dev, SentMessage* sm, LRESULT result);
+// The window's frame changed (a scroll bar came or went) and with it the
+// size of its client area: WM_WINDOWPOSCHANGED as SetWindowPos sends it for
+// a window that stayed in place; lock not held.
+void send_frame_changed(HWND hwnd);
 // DefWindowProc's WM_WINDOWPOSCHANGED: WM_MOVE when the client area moved,
 // then WM_SIZE when it changed size; lock not held.
 void default_window_pos_changed(HWND hwnd, const ce::WINDOWPOS& pos);

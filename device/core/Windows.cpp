@@ -73,6 +73,21 @@ void tell_capture_lost(HWND lost) {
 
 }  // namespace
 
+void device::send_frame_changed(HWND hwnd) {
+    ce::WINDOWPOS pos{hwnd, nullptr, 0, 0, 0, 0, ce::SWP_NOMOVE | ce::SWP_NOZORDER | ce::SWP_NOACTIVATE};
+    {
+        Device& dev = Device::get();
+        Lock lk(dev.mu);
+        Window* w = dev.window(hwnd);
+        if (w == nullptr) return;
+        pos.x = w->rect.left;
+        pos.y = w->rect.top;
+        pos.cx = w->rect.right - w->rect.left;
+        pos.cy = w->rect.bottom - w->rect.top;
+    }
+    ce::SendMessage(hwnd, ce::WM_WINDOWPOSCHANGED, 0, reinterpret_cast<ce::LPARAM>(&pos));
+}
+
 void device::default_window_pos_changed(HWND hwnd, const ce::WINDOWPOS& pos) {
     ClientGeometry g;
     if (!client_geometry(hwnd, &g)) return;

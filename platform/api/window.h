@@ -238,19 +238,41 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc);
 BOOL KillTimer(HWND hwnd, UINT_PTR id);
 
 // --- Activation, focus, capture --------------------------------------------
+//
+// The foreground window is the device's; the focus, the active window and
+// the capture are each thread's own, and the Get functions answer for the
+// calling thread (null when its windows have none of them).
 
+// The window in front, whichever program's it is.
 HWND GetForegroundWindow();
-// Brings any program's window to the front; WM_ACTIVATE goes, on each window's
-// own thread, to the window losing activation and then to the one gaining it.
+// Brings any program's window to the front. WM_ACTIVATE goes to the window
+// losing activation (WA_INACTIVE; a thread losing the front then loses its
+// focus, WM_KILLFOCUS naming none) and then to the one gaining it, whose
+// default handling gives it the focus. lParam names the other window when
+// it belongs to the same process, else 0. The caller's own windows hear at
+// once; another thread's hear when that thread next reads its queue.
 BOOL SetForegroundWindow(HWND hwnd);
+// The calling thread's window in front, or 0 when the front is another thread's.
 HWND GetActiveWindow();
+// Activates a visible, enabled top-level window of the calling thread while
+// that thread is in front (or nothing is); answers the window active before.
+// 0 and nothing sent for another thread's window (ERROR_ACCESS_DENIED), a
+// child, or a thread in the background.
 HWND SetActiveWindow(HWND hwnd);
+// The calling thread's focus window.
 HWND GetFocus();
-// Gives a window the keys; a window of an inactive top-level window is
-// activated first, but only when the caller owns the active window (else 0,
-// ERROR_ACCESS_DENIED): a program that lost the front cannot take it back.
+// Gives a window of the calling thread the keys (WM_KILLFOCUS to the old
+// focus, then WM_SETFOCUS, each naming the other); answers the old focus. A
+// window of an inactive top-level window is activated first, but only when
+// the caller owns the active window (else 0, ERROR_ACCESS_DENIED): a program
+// that lost the front cannot take it back. Another thread's window: 0,
+// ERROR_ACCESS_DENIED, nothing sent.
 HWND SetFocus(HWND hwnd);
+// The capture, when a window of the calling thread holds it.
 HWND GetCapture();
+// Routes the stylus to the window until released; the window that held it
+// before hears WM_CAPTURECHANGED. Destroying, hiding or disabling the holder
+// (or a window it lies in) takes the capture away, with WM_CAPTURECHANGED.
 HWND SetCapture(HWND hwnd);
 // Releases the capture; FALSE (ERROR_ACCESS_DENIED) from a thread other than
 // the one whose window holds it.
