@@ -49,23 +49,32 @@ public:
           showcase_(options.out_dir, emit) {}
 
     int run(const scenario::Script& script) {
+        // The device's settings (and the size the coordinates were written
+        // for) come before every other command: they are the device's as it boots.
         bool booted = false;
+        long long line_step_ms = options_.line_step_ms;
         for (const Command& cmd : script.commands) {
-            if (cmd.verb() == "screen") {
-                if (booted) return refuse(cmd, "'screen' must come before every other command");
+            const std::string verb = cmd.verb();
+            if (verb != "screen" && verb != "line-step" && verb != "coords") {
+                booted = true;
                 continue;
             }
-            booted = true;
+            if (verb == "coords") continue;
+            if (booted) return refuse(cmd, "'" + verb + "' must come before every other command");
+            if (verb == "line-step") {
+                scenario::to_int(cmd.words[1].text, line_step_ms);
+                continue;
+            }
+            scenario::parse_size(cmd.words[1].text, width_, height_);
         }
         for (const Command& cmd : script.commands) {
-            if (cmd.verb() == "screen") scenario::parse_size(cmd.words[1].text, width_, height_);
             long long w = 0, h = 0;
             if (cmd.verb() == "coords" && scenario::parse_size(cmd.words[1].text, w, h)) coords_.written_for(w, h);
         }
         device::Config config;
         config.screen_width = static_cast<int>(width_);
         config.screen_height = static_cast<int>(height_);
-        config.line_step_ms = static_cast<ce::DWORD>(options_.line_step_ms);
+        config.line_step_ms = static_cast<ce::DWORD>(line_step_ms);
         config.virtual_clock = true;
         // The device folder stays after the run, for a look at what the programs wrote.
         config.host_root = (std::filesystem::path(options_.out_dir) / "device").string();
@@ -79,7 +88,7 @@ public:
         };
         Device::boot(config);
         for (const Command& cmd : script.commands) {
-            if (cmd.verb() == "screen" || cmd.verb() == "coords") continue;
+            if (cmd.verb() == "screen" || cmd.verb() == "line-step" || cmd.verb() == "coords") continue;
             stamp(cmd.source);
             execute(cmd);
             settle();

@@ -130,6 +130,7 @@ constexpr Range kStrokeMoves{"the number of moves", 1, 1000};
 constexpr Range kRegNumber{"a registry number", -2147483648LL, 4294967295LL};
 constexpr Range kExpected{"an expected value", -2147483648LL, 2147483647LL};
 constexpr Range kIndex{"an index", 0, 2147483647LL};
+constexpr Range kLineStep{"a line step's cost", 0, 1000};
 
 // The words a[from..from+count), numbers already, checked against a range:
 // "" when all lie in it, else a message that says the allowed range.
@@ -227,8 +228,8 @@ bool picture_args(const Args& a) {
     return n == 1 || (!a[1].quoted && a[1].text == "trail");
 }
 
-// `coords` comes once, before every command but `screen`: "LINE: what is
-// wrong", or "".
+// `coords` comes once, before every command but the device's settings
+// (`screen`, `line-step`): "LINE: what is wrong", or "".
 std::pair<int, std::string> check_coords(const std::vector<Command>& commands) {
     const Command* before = nullptr;
     const Command* seen = nullptr;
@@ -237,9 +238,10 @@ std::pair<int, std::string> check_coords(const std::vector<Command>& commands) {
         if (verb == "coords") {
             if (seen != nullptr)
                 return {cmd.line, "'coords' given twice (first on line " + std::to_string(seen->line) + ")"};
-            if (before != nullptr) return {cmd.line, "'coords' must come before every command but 'screen'"};
+            if (before != nullptr)
+                return {cmd.line, "'coords' must come before every command but 'screen' and 'line-step'"};
             seen = &cmd;
-        } else if (verb != "screen" && before == nullptr) {
+        } else if (verb != "screen" && verb != "line-step" && before == nullptr) {
             before = &cmd;
         }
     }
@@ -291,6 +293,9 @@ const std::vector<Rule>& rules() {
              long long w, h;
              return need(a.size() == 1 && !a[0].quoted && parse_size(a[0].text, w, h),
                          "coords WxH (the screen the coordinates were written for, W and H from 64 to 2048)");
+         }},
+        {"line-step", [](const Args& a) {
+             return first_of({need(a.size() == 1 && ints(a, 0, 1), "line-step MS"), within(a, 0, 1, kLineStep)});
          }},
         {"install", [](const Args& a) { return need(package_args(a), "install [PACKAGE]"); }},
         {"uninstall", [](const Args& a) { return need(package_args(a), "uninstall [PACKAGE]"); }},
