@@ -287,15 +287,16 @@ TEST(ScenarioParser, RecordingsPairUpAndKeepTheirOwnFiles) {
 }
 
 // `coords` says once, at the top, which screen the coordinates were written for.
-TEST(ScenarioParser, CoordsComeOnceBeforeEveryCommandButScreen) {
+TEST(ScenarioParser, CoordsComeOnceBeforeEveryCommandButTheDevicesSettings) {
     struct Case {
         const char* text;
         const char* says;
     };
     const Case cases[] = {
-        {"wait 1\ncoords 240x320\n", "c.scn:2: 'coords' must come before every command but 'screen'"},
+        {"wait 1\ncoords 240x320\n", "c.scn:2: 'coords' must come before every command but 'screen' and 'line-step'"},
         {"coords 240x320\ncoords 480x640\n", "c.scn:2: 'coords' given twice (first on line 1)"},
         {"# a comment\nscreen 480x640\ncoords 240x320\ntap 1 2\n", nullptr},
+        {"coords 240x320\nline-step 20\nscreen 480x640\ntap 1 2\n", nullptr},
     };
     for (const Case& c : cases) {
         auto script = scenario::parse(c.text, "c.scn");
