@@ -1,7 +1,8 @@
 // Speed of the skin pictures: loading a header background from the image
 // package against decoding the same PNG with libpng alone, and the alpha
-// blend of a 480 x 54 picture, alone and as a whole drawing. Speed of Options.exe: from its start to the
-// first painted General page, and one paint of a skinned page at 480 x 640.
+// blend of a 480 x 54 picture, alone and as a whole drawing. Speed of
+// Options.exe: from its start to the first painted General page, and one
+// paint of a skinned page at 480 x 640.
 #include <benchmark/benchmark.h>
 #include <png.h>
 #include <zlib.h>
@@ -191,8 +192,8 @@ BENCHMARK(BM_AlphaBlend480x54)->UseManualTime()->Unit(benchmark::kMicrosecond);
 // The whole alpha drawing of that picture: the background captured, blended
 // and copied back. Drawn over an off-screen bitmap of the screen's width in
 // a memory DC, as the skinned windows paint (Arg 0), and over a section
-// bitmap whose pixels the program reads too (Arg 1), which costs the device
-// two more conversions of its pixels each way.
+// bitmap, whose pixels the program may read too (Arg 1): the device then
+// converts them on both transfers as well.
 void BM_DrawWithAlpha480x54(benchmark::State& state) {
     device::Device::boot(device::Config{});
     {
@@ -289,4 +290,3 @@ BENCHMARK(BM_PaintSkinnedPageVga)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 BENCHMARK_MAIN();
-

@@ -55,8 +55,8 @@ __attribute__((target("ssse3"))) int swap_sixteen_at_a_time(std::uint8_t* pixels
         auto* at = reinterpret_cast<__m128i*>(pixels + 3 * c);
         const __m128i v0 = _mm_loadu_si128(at), v1 = _mm_loadu_si128(at + 1), v2 = _mm_loadu_si128(at + 2);
         _mm_storeu_si128(at, _mm_or_si128(_mm_shuffle_epi8(v0, first[0]), _mm_shuffle_epi8(v1, first[1])));
-        _mm_storeu_si128(at + 1, _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(v0, second[0]), _mm_shuffle_epi8(v1, second[1])),
-                                              _mm_shuffle_epi8(v2, second[2])));
+        const __m128i middle = _mm_or_si128(_mm_shuffle_epi8(v0, second[0]), _mm_shuffle_epi8(v1, second[1]));
+        _mm_storeu_si128(at + 1, _mm_or_si128(middle, _mm_shuffle_epi8(v2, second[2])));
         _mm_storeu_si128(at + 2, _mm_or_si128(_mm_shuffle_epi8(v1, third[0]), _mm_shuffle_epi8(v2, third[1])));
     }
     return c;
