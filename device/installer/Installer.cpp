@@ -11,6 +11,7 @@
 #include "device/storage/FileSystem.h"
 #include "device/storage/Shortcut.h"
 #include "device/storage/Storage.h"
+#include "platform/api/files.h"
 #include "platform/api/menus.h"
 #include "platform/api/modules.h"
 #include "platform/api/setup.h"
@@ -272,36 +273,42 @@ int uninstall(const std::u16string& name) {
         FreeLibrary(setup.module);
         return 1;
     }
-    // Each file goes with what an installation cut short left beside it.
-    auto remove = [fs](const std::u16string& path) {
-        fs->DeleteFile(path);
-        fs->DeleteFile(path + kStagedSuffix);
+    // Each entry goes with what an installation cut short left beside it. An
+    // entry that is gone already is no failure; one that stays is, except a
+    // folder that holds files the programs wrote there themselves.
+    int failed = 0;
+    auto check = [&failed](DWORD e, const std::u16string& path) {
+        if (e == ERROR_SUCCESS || e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND || e == ERROR_DIR_NOT_EMPTY)
+            return;
+        ++failed;
+        say("cannot remove " + WideToAnsi(path) + ": error " + std::to_string(e));
+    };
+    auto remove = [&](const std::u16string& path) {
+        check(fs->DeleteFile(path), path);
+        check(fs->DeleteFile(path + kStagedSuffix), path + kStagedSuffix);
     };
     for (bool startup : {true, false})
         for (const ManifestShortcut& s : m.shortcuts)
             if (starts_at_boot(s.path) == startup) remove(s.path);
     for (const std::u16string& file : m.files) remove(m.folder + u"\\" + file);
-    int failed_values = 0;
     for (const ManifestValue& v : m.values) {
         LONG e = reg->DeleteValue(v.key, v.name);
         // A value the user removed meanwhile is gone already; a registry that
         // cannot be written is a failure the caller must hear of.
         if (e != ERROR_SUCCESS && e != ERROR_FILE_NOT_FOUND) {
-            ++failed_values;
+            ++failed;
             say("cannot remove the registry value " + WideToAnsi(v.name));
         }
     }
-    // Folders the package made go when they are empty; files the programs
-    // wrote there themselves keep theirs.
-    for (const std::u16string& f : package_folders(m)) fs->RemoveDirectory(f);
+    for (const std::u16string& f : package_folders(m)) check(fs->RemoveDirectory(f), f);
     remove(record + u".manifest");
     remove(record + u".setup");
-    say("removed " + WideToAnsi(name));
+    if (failed == 0) say("removed " + WideToAnsi(name));
     if (setup.module != nullptr) {
         setup.uninstall_exit(nullptr);
         FreeLibrary(setup.module);
     }
-    return failed_values == 0 ? 0 : 1;
+    return failed == 0 ? 0 : 1;
 }
 
 // wceload "\Storage Card\NAME\package.manifest" installs; wceload /uninstall NAME removes.
