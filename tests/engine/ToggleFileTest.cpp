@@ -2,6 +2,7 @@
 // each write of it in turn, and on a full store: the file holds the old two
 // bytes or the new two, never fewer.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -37,7 +38,7 @@ void set_switches(bool task_switch, bool scroll) {
 }
 
 TEST(ToggleFile, APowerCutAtEveryWriteLeavesTheOldBytesOrTheNew) {
-    const std::string root = ::testing::TempDir() + "/toggle-power-cut";
+    const std::string root = ::testing::TempDir() + "/toggle-power-cut-" + std::to_string(::getpid());
     struct Case {
         const char* what;
         bool first;  // no file yet

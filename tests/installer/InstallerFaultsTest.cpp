@@ -3,6 +3,7 @@
 // whenever the package is recorded, the next installation works, and a
 // removal leaves nothing of the package behind.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -93,7 +94,7 @@ protected:
         EXPECT_EQ(leftovers(), std::vector<std::string>{}) << what;
     }
 
-    const std::string root_ = ::testing::TempDir() + "/installer-faults";
+    const std::string root_ = ::testing::TempDir() + "/installer-faults-" + std::to_string(::getpid());
 };
 
 TEST_F(InstallerFaults, APowerCutDuringAnInstallation) {

@@ -2,6 +2,7 @@
 // registry and the files, a fresh boot starts again from the image; a soft
 // reset and a power cut end every program as a loss of power does.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -138,7 +139,7 @@ bool write_device_file(const char16_t* path, std::string_view bytes) {
 // over one that cannot start.
 TEST(DeviceFolder, ASoftResetEndsEveryProgramAndStartsTheStartUpFolder) {
     namespace fs = std::filesystem;
-    const std::string root = ::testing::TempDir() + "/reset-device";
+    const std::string root = ::testing::TempDir() + "/reset-device-" + std::to_string(::getpid());
     std::vector<std::string> log;
     device::Config config;
     config.host_root = root;
@@ -179,7 +180,7 @@ TEST(DeviceFolder, ASoftResetEndsEveryProgramAndStartsTheStartUpFolder) {
 // it reaches the store or the registry, and the faults stay for the next boot.
 TEST(DeviceFolder, APowerCutStopsTheStoreAndTheFaultsOutliveTheBoot) {
     namespace fs = std::filesystem;
-    const std::string root = ::testing::TempDir() + "/power-device";
+    const std::string root = ::testing::TempDir() + "/power-device-" + std::to_string(::getpid());
     device::Config config;
     config.host_root = root;
     device::Device::boot(config);

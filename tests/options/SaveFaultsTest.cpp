@@ -2,6 +2,7 @@
 // after the boot that follows, Zemrick.cfg holds the old settings or the
 // new, whole, and the engine runs again, started from the start-up folder.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -50,7 +51,7 @@ std::string settings(const char* hand) {
 }
 
 TEST(SaveFaults, APowerCutAtEveryWriteOfASaveLeavesTheOldFileOrTheNewWhole) {
-    const std::string root = ::testing::TempDir() + "/save-power-cut";
+    const std::string root = ::testing::TempDir() + "/save-power-cut-" + std::to_string(::getpid());
     const std::string before = settings("RIGHT"), after = settings("LEFT");
     ASSERT_GT(before.size(), device::Medium::kBlockBytes);
     std::vector<std::string> found;
