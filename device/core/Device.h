@@ -323,6 +323,13 @@ struct Config {
     std::string package_dir;               // host folder of the product package (install)
     std::string image_dir;                 // the device image (empty: the repository's)
     bool fresh = true;                     // lay the device folder out anew from the image
+    // Where the device clock starts: a device booted again goes on from the
+    // time it stopped at, so times in a run's log only grow.
+    std::uint64_t clock_start_ms = 0;
+    // Faults the storage starts with, which a reboot keeps: a full store, and
+    // a power cut armed with this many writes still to come (0: none).
+    bool storage_full = false;
+    std::uint32_t power_cut_after_writes = 0;
     // Device time one line step of a standard control costs (scrolling and
     // repainting a list took milliseconds on a real device), so a burst of
     // steps is visible motion that a touch can interrupt.
@@ -345,6 +352,19 @@ public:
     static void shutdown();
     static Device& get();
     static bool running();
+    // Ends every program as a loss of power does (no program hears of it,
+    // nothing more reaches the storage, what programs buffered is lost) and
+    // boots the device again from its device folder and registry as they
+    // stand, with the same screen and the clock going on. Driver thread only;
+    // the device must have a device folder of its own (Config::host_root).
+    static Device& reboot();
+
+    // The power has gone (the storage's power cut): from now on the driver
+    // gets the device as soon as it waits in settle or Sleep, settle returns
+    // at once, and no other thread runs while the driver holds the device.
+    // Any thread, whatever locks it holds; reboot() is what follows.
+    void fail_power();
+    bool power_failed() const;
 
     explicit Device(const Config& config);
     ~Device();
@@ -459,6 +479,7 @@ private:
     void clock_thread_main();
     void remove_from_sleepers(DeviceThread* t);
 
+    std::atomic<bool> power_failed_{false};
     DeviceThread* current_ = nullptr;
     Ring<DeviceThread*> run_queue_;
     std::vector<DeviceThread*> sleepers_;

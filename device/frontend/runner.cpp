@@ -12,6 +12,7 @@
 #include "device/controls/ComboPopup.h"
 #include "device/frontend/DialogCommands.h"
 #include "device/frontend/ScreenCommands.h"
+#include "device/frontend/PowerCommands.h"
 #include "device/frontend/Showcase.h"
 #include "device/gdi/Compositor.h"
 #include "device/installer/Installer.h"
@@ -90,8 +91,11 @@ public:
         for (const Command& cmd : script.commands) {
             if (cmd.verb() == "screen" || cmd.verb() == "line-step" || cmd.verb() == "coords") continue;
             stamp(cmd.source);
-            execute(cmd);
-            settle();
+            if (!run_power_command(cmd, emit_)) {
+                execute(cmd);
+                settle();
+            }
+            boot_after_power_cut(emit_);
             showcase_.catch_up(device_now());
         }
         const std::string scenario_name = std::filesystem::path(options_.file_name).filename().string();
@@ -123,6 +127,8 @@ private:
     }
 
     void fail(const Command& cmd, const std::string& expected, const std::string& found) {
+        // What a command finds once the power has gone proves nothing.
+        if (Device::get().power_failed()) return;
         ++failures_;
         emit_("FAILED " + options_.file_name + ":" + std::to_string(cmd.line) + ": " + cmd.source);
         emit_("  expected: " + expected);
@@ -233,12 +239,15 @@ private:
             // The product, or a package the build made for the tests.
             std::string name = cmd.words.size() > 1 ? cmd.words[1].text : "";
             std::string dir = name.empty() ? std::string(ZEM_PACKAGE_DIR) : std::string(ZEM_PACKAGES_DIR) + "/" + name;
-            if (std::string error = device::install_package(dir); !error.empty())
-                fail(cmd, "the " + (name.empty() ? std::string("product") : name) + " package installs", error);
+            std::string told;
+            if (std::string error = device::install_package(dir, &told); !error.empty())
+                installer_failed(cmd, "the " + (name.empty() ? std::string("product") : name) + " package installs",
+                                 error, told);
         } else if (verb == "uninstall") {
             std::string name = cmd.words.size() > 1 ? cmd.words[1].text : "Zemrick";
-            if (std::string error = device::uninstall_package(ce::AnsiToWide(name)); !error.empty())
-                fail(cmd, "the " + name + " package is removed", error);
+            std::string told;
+            if (std::string error = device::uninstall_package(ce::AnsiToWide(name), &told); !error.empty())
+                installer_failed(cmd, "the " + name + " package is removed", error, told);
         } else if (verb == "write") {
             device::StorageLease lease;
             if (lease.fs() == nullptr ||
@@ -272,6 +281,14 @@ private:
                    verb == "intro" || verb == "section") {
             showcase(cmd, verb);
         }
+    }
+
+    // An installer that tells the user why it refuses leaves its message box
+    // open for the scenario to read; one that fails without a word fails the command.
+    void installer_failed(const Command& cmd, const std::string& expected, const std::string& error,
+                          const std::string& told) {
+        if (told.empty()) fail(cmd, expected, error);
+        else emit_("  the installer refuses: " + told);
     }
 
     // Screenshots, moving pictures and the steps they belong to.

@@ -131,6 +131,7 @@ constexpr Range kRegNumber{"a registry number", -2147483648LL, 4294967295LL};
 constexpr Range kExpected{"an expected value", -2147483648LL, 2147483647LL};
 constexpr Range kIndex{"an index", 0, 2147483647LL};
 constexpr Range kLineStep{"a line step's cost", 0, 1000};
+constexpr Range kWrites{"a number of writes", 1, 1000000};
 
 // The words a[from..from+count), numbers already, checked against a range:
 // "" when all lie in it, else a message that says the allowed range.
@@ -276,6 +277,15 @@ std::pair<int, std::string> check_recordings(const std::vector<Command>& command
     return {0, ""};
 }
 
+// fault storage full|ok | fault power after N|ok
+std::string fault_args(const Args& a) {
+    auto word = [&](std::size_t i, const char* text) { return i < a.size() && !a[i].quoted && a[i].text == text; };
+    const bool ok = (a.size() == 2 && word(0, "storage") && (word(1, "full") || word(1, "ok"))) ||
+                    (a.size() == 2 && word(0, "power") && word(1, "ok")) ||
+                    (a.size() == 3 && word(0, "power") && word(1, "after") && is_int(a[2]));
+    return first_of({need(ok, "fault storage full|ok | fault power after N|ok"), within(a, 2, 1, kWrites)});
+}
+
 struct Rule {
     const char* verb;
     Check check;
@@ -343,6 +353,8 @@ const std::vector<Rule>& rules() {
          }},
         {"choose", [](const Args& a) { return need(a.size() == 1 && a[0].quoted, "choose \"TEXT\""); }},
         {"rotate", [](const Args& a) { return need(a.empty(), "rotate"); }},
+        {"reset", [](const Args& a) { return need(a.empty(), "reset"); }},
+        {"fault", fault_args},
         {"type", [](const Args& a) { return need(a.size() == 1 && a[0].quoted, "type \"TEXT\""); }},
         {"tab", [](const Args& a) { return need(a.size() == 1 && a[0].quoted, "tab \"TITLE\""); }},
         {"expect text", [](const Args& a) {

@@ -10,6 +10,7 @@
 #include "device/core/Programs.h"
 #include "device/core/Services.h"
 #include "device/core/WindowManager.h"
+#include "device/shell/StartUp.h"
 #include "platform/api/files.h"
 #include "platform/api/gdi.h"
 #include "platform/api/menus.h"
@@ -427,8 +428,14 @@ void create_shell_bars(HINSTANCE instance, HWND desktop) {
 namespace {
 // The classes are the device's own, registered from the driver before the
 // shell process starts.
+// Once its bars stand, the shell starts what the start-up folder holds.
+void extend_shell(HINSTANCE instance, HWND desktop) {
+    create_shell_bars(instance, desktop);
+    start_startup_programs();
+}
+
 const bool registered = register_service(Service{"shell windows", 40, register_shell_classes, nullptr}) &&
-                        set_shell_extension(create_shell_bars);
+                        set_shell_extension(extend_shell);
 }  // namespace
 
 }  // namespace device

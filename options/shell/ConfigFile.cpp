@@ -117,23 +117,23 @@ std::string CConfigFile::SaveText() const {
     return text;
 }
 
-void CConfigFile::Save() const {
-    if (path_.empty()) return;
+bool CConfigFile::Save() const {
+    if (path_.empty()) return false;
     const std::string text = SaveText();
     const std::u16string temp = path_ + u".new";
     ce::FILE* file = ce::_wfopen(temp.c_str(), u"wb");
-    if (file == nullptr) return;
+    if (file == nullptr) return false;
     const bool written = text.empty() || ce::fwrite(text.data(), 1, text.size(), file) == text.size();
     const bool closed = ce::fclose(file) == 0;
-    if (!written || !closed) {
-        ce::DeleteFile(temp.c_str());
-        return;
-    }
-    // The old file stays until the new one replaces it in one step.
-    const bool replaced = ce::GetFileAttributes(path_.c_str()) != ce::INVALID_FILE_ATTRIBUTES
-                              ? ce::DeleteAndRenameFile(path_.c_str(), temp.c_str())
-                              : ce::MoveFile(temp.c_str(), path_.c_str());
+    // The old file stays until the new one replaces it in one step; the
+    // platform's replacement needs both files, so a first save moves the new
+    // one into place instead.
+    const bool replaced = written && closed &&
+                          (ce::GetFileAttributes(path_.c_str()) != ce::INVALID_FILE_ATTRIBUTES
+                               ? ce::DeleteAndRenameFile(path_.c_str(), temp.c_str())
+                               : ce::MoveFile(temp.c_str(), path_.c_str()));
     if (!replaced) ce::DeleteFile(temp.c_str());
+    return replaced;
 }
 
 std::u16string CConfigFile::GetValue(std::u16string_view key) const {

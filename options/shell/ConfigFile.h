@@ -24,11 +24,12 @@ public:
     void Load(const std::u16string& path);
     // Reads settings text from memory exactly as Load reads a file.
     void LoadText(std::string_view bytes);
-    // Writes every entry, in store order, to the remembered file. The new
-    // content is written beside the file and then put in its place in one
-    // step, so the old file or the new one is there, whole. Nothing is
-    // reported; a failure leaves the old file as it was.
-    void Save() const;
+    // Writes every entry, in store order, to the remembered file; true when
+    // the file holds them now. The new content is written beside the file
+    // and then put in its place in one step, so the old file or the new one
+    // is there, whole, whenever the writing stops (a full store, a power
+    // cut); a failure leaves the old file as it was and nothing beside it.
+    bool Save() const;
     // The bytes Save writes.
     std::string SaveText() const;
 

@@ -221,17 +221,17 @@ TEST_F(ConfigFileOnDevice, AFailedSaveLeavesTheOldFileWhole) {
     store.SetValue(u"HAND", u"RIGHT");
     // The new content cannot be written beside the file: the old file stays.
     ASSERT_TRUE(ce::CreateDirectory((path + u".new").c_str(), nullptr));
-    store.Save();
+    EXPECT_FALSE(store.Save());
     EXPECT_EQ(ReadFile(path), "HAND\tLEFT\r\n");
     ASSERT_TRUE(ce::RemoveDirectory((path + u".new").c_str()));
-    store.Save();
+    EXPECT_TRUE(store.Save());
     EXPECT_EQ(ReadFile(path), "HAND\tRIGHT\r\n");
 
-    // A file in a folder that does not exist is neither written nor reported.
+    // A file in a folder that does not exist is not written, and the caller hears of it.
     CConfigFile lost;
     lost.Load(u"\\Nowhere\\Zemrick.cfg");
     lost.SetValue(u"HAND", u"LEFT");
-    lost.Save();
+    EXPECT_FALSE(lost.Save());
     EXPECT_EQ(ReadFile(u"\\Nowhere\\Zemrick.cfg"), "<missing>");
 }
 
