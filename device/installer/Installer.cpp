@@ -128,16 +128,22 @@ std::vector<std::u16string> package_folders(const Manifest& m) {
     return folders;
 }
 
+// What an installation that had to stop has to tell the user.
+struct Refusal {
+    std::u16string caption;
+    std::u16string text;
+};
+
 // An installation that cannot finish tells the user why and leaves the device
 // as it found it. The store being full is the user's to mend, so the
 // installer says so in a message box, as the platform's does.
-int refuse(const Manifest& m, DWORD error) {
+int refuse(const Manifest& m, DWORD error, Refusal* told) {
     const std::string name = WideToAnsi(m.name);
     say("cannot install " + name + ": error " + std::to_string(error) + "; nothing was installed");
     if (error == ERROR_DISK_FULL) {
-        const std::u16string text = u"There is not enough storage to install " + m.name +
-                                    u".\nNothing was installed. Free some storage and install it again.";
-        MessageBox(nullptr, text.c_str(), m.name.c_str(), MB_OK | MB_ICONWARNING);
+        told->caption = m.name;
+        told->text = u"There is not enough storage to install " + m.name +
+                     u".\nNothing was installed. Free some storage and install it again.";
     }
     return 1;
 }
@@ -169,7 +175,7 @@ struct Undo {
 // reached the device, however the installation ended (a power cut included).
 // The files are written beside their places and put there once all of them
 // are in, so that a failure on the way leaves the old installation whole.
-int install(const std::u16string& manifest_path) {
+int install_under_lease(const std::u16string& manifest_path, Refusal* told) {
     StorageLease lease;
     FileSystem* fs = lease.fs();
     Registry* reg = lease.registry();
@@ -185,17 +191,17 @@ int install(const std::u16string& manifest_path) {
     undo.previously = fs->ReadWholeFile(record + u".manifest", &undo.old_record) == ERROR_SUCCESS;
 
     std::string manifest_bytes;
-    if (DWORD e = fs->ReadWholeFile(manifest_path, &manifest_bytes)) return refuse(m, e);
-    if (DWORD e = fs->CreateDirectories(kRecordFolder)) return refuse(m, e);
+    if (DWORD e = fs->ReadWholeFile(manifest_path, &manifest_bytes)) return refuse(m, e, told);
+    if (DWORD e = fs->CreateDirectories(kRecordFolder)) return refuse(m, e, told);
     if (!m.setup.empty()) {
         if (DWORD e = copy_in_place(fs, package + u"\\" + m.setup, record + u".setup")) {
             undo.run();
-            return refuse(m, e);
+            return refuse(m, e, told);
         }
     }
     if (DWORD e = write_in_place(fs, record + u".manifest", manifest_bytes)) {
         undo.run();
-        return refuse(m, e);
+        return refuse(m, e, told);
     }
 
     Setup setup;
@@ -220,7 +226,7 @@ int install(const std::u16string& manifest_path) {
         if (e != ERROR_SUCCESS) {
             if (setup.module != nullptr) FreeLibrary(setup.module);
             undo.run();
-            return refuse(m, e);
+            return refuse(m, e, told);
         }
     }
     WORD failed_files = 0, failed_values = 0, failed_shortcuts = 0;
@@ -249,6 +255,15 @@ int install(const std::u16string& manifest_path) {
         if (done == codeINSTALL_EXIT_UNINSTALL) result = 1;
     }
     return failed_files + failed_values + failed_shortcuts == 0 ? result : 1;
+}
+
+// The message box waits for the user, so it is shown once the store is let
+// go: a reset or the end of the device may take the storage away meanwhile.
+int install(const std::u16string& manifest_path) {
+    Refusal told;
+    const int result = install_under_lease(manifest_path, &told);
+    if (!told.text.empty()) MessageBox(nullptr, told.text.c_str(), told.caption.c_str(), MB_OK | MB_ICONWARNING);
+    return result;
 }
 
 // The removal takes the start-up folder's shortcuts first and the others
