@@ -120,6 +120,47 @@ TEST_F(DrawingApi, DibSectionSharesItsPixelsWithTheProgram) {
     EXPECT_EQ(ce::GetLastError(), ce::ERROR_NOT_SUPPORTED);
 }
 
+// Drawing into part of a section's row changes exactly that part's bytes:
+// its neighbours, the row's padding and a 32-bit pixel's fourth byte keep
+// what the program wrote there.
+TEST_F(DrawingApi, DrawingIntoASectionChangesOnlyTheBytesOfWhatItCovers) {
+    for (int bits_per_pixel : {24, 32}) {
+        SCOPED_TRACE(bits_per_pixel);
+        constexpr int kWidth = 7, kHeight = 3;
+        ce::BITMAPINFO info{};
+        info.bmiHeader.biWidth = kWidth;
+        info.bmiHeader.biHeight = -kHeight;
+        info.bmiHeader.biBitCount = static_cast<ce::WORD>(bits_per_pixel);
+        void* bits = nullptr;
+        ce::HBITMAP dib = ce::CreateDIBSection(dc_, &info, ce::DIB_RGB_COLORS, &bits, nullptr, 0);
+        ASSERT_NE(dib, nullptr);
+        const int step = bits_per_pixel / 8;
+        const int stride = (kWidth * step + 3) / 4 * 4;
+        auto* bytes = static_cast<std::uint8_t*>(bits);
+        for (int i = 0; i < stride * kHeight; ++i) bytes[i] = static_cast<std::uint8_t>(i * 37 + 11);
+        const std::vector<std::uint8_t> before(bytes, bytes + stride * kHeight);
+
+        ce::HDC mem = ce::CreateCompatibleDC(dc_);
+        ce::HGDIOBJ old = ce::SelectObject(mem, dib);
+        const ce::RECT part{2, 1, 5, 2};
+        ce::HBRUSH brush = ce::CreateSolidBrush(ce::RGB(0x10, 0x20, 0x30));
+        ce::FillRect(mem, &part, brush);
+        ce::SelectObject(mem, old);
+
+        for (int y = 0; y < kHeight; ++y)
+            for (int i = 0; i < stride; ++i) {
+                const int x = i / step, channel = i % step;
+                const bool covered = y == 1 && x >= 2 && x < 5 && channel < 3;
+                const std::uint8_t colour[3] = {0x30, 0x20, 0x10};  // blue, green, red
+                EXPECT_EQ(bytes[y * stride + i], covered ? colour[channel] : before[y * stride + i])
+                    << "byte " << i << " of row " << y;
+            }
+        ce::DeleteObject(brush);
+        ce::DeleteDC(mem);
+        ce::DeleteObject(dib);
+    }
+}
+
 TEST_F(DrawingApi, DrawTextCentresInTheRectangle) {
     ce::RECT client;
     ce::GetClientRect(window_, &client);
