@@ -128,6 +128,7 @@ LRESULT ScrollView::on_size(WPARAM, LPARAM) {
 LRESULT ScrollView::on_lbutton_down(WPARAM, LPARAM lParam) {
     if (scroll_bar_touch(hwnd(), WM_LBUTTONDOWN, lParam)) return 0;
     SetFocus(hwnd());
+    if (alive()) touched(point_of(lParam));
     return 0;
 }
 
