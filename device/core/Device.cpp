@@ -42,6 +42,9 @@ bool Device::running() { return g_device != nullptr; }
 Device::Device(const Config& cfg) : config(cfg) {
     boot_time_ = std::chrono::steady_clock::now();
     work_area = ce::RECT{0, 0, cfg.screen_width, cfg.screen_height};
+    clock_base_ms = cfg.boot_local_time_ms ? *cfg.boot_local_time_ms
+                    : cfg.virtual_clock     ? kFixedBootTimeMs
+                                            : host_local_time_ms();
 }
 
 Device::~Device() {

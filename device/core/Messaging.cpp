@@ -79,6 +79,10 @@ void send_from_system(Device& dev, Window* w, UINT msg, WPARAM wParam, LPARAM lP
     queue_sent(dev, w->thread, new SentMessage{w->handle, msg, wParam, lParam, nullptr});
 }
 
+void broadcast_from_system(Device& dev, UINT msg, WPARAM wParam, LPARAM lParam) {
+    for (Window* w : dev.toplevels) send_from_system(dev, w, msg, wParam, lParam);
+}
+
 // Runs one message sent to self by another thread, if any; mu held on entry
 // and on return.
 bool serve_one_sent(Device& dev, Lock& lk, DeviceThread* self) {

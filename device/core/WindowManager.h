@@ -53,6 +53,9 @@ void reply(Device& dev, SentMessage* sm, LRESULT result);
 // after a program ended, for instance); the window's thread runs it the next
 // time it serves sent messages.
 void send_from_system(Device& dev, Window* w, UINT msg, WPARAM wParam, LPARAM lParam);
+// send_from_system to every top-level window, hidden ones included, topmost
+// first: how the system tells every program of a change; mu held.
+void broadcast_from_system(Device& dev, UINT msg, WPARAM wParam, LPARAM lParam);
 // Sends WM_ACTIVATE to the old and the new active window; lock not held.
 void activate_window(HWND root, ce::WORD how);
 // After a thread's windows went without a word (its program was terminated

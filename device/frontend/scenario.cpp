@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 
@@ -338,6 +339,12 @@ const std::vector<Rule>& rules() {
          }},
         {"choose", [](const Args& a) { return need(a.size() == 1 && a[0].quoted, "choose \"TEXT\""); }},
         {"rotate", [](const Args& a) { return need(a.empty(), "rotate"); }},
+        {"date", [](const Args& a) {
+             DeviceDate d;
+             const bool ok = (a.size() == 1 || a.size() == 2) && !a[0].quoted && !a.back().quoted &&
+                             parse_date(a[0].text, a.size() == 2 ? &a[1].text : nullptr, d);
+             return need(ok, "date YYYY-MM-DD [HH:MM] (a day of the years 1601 to 30827, a 24-hour time)");
+         }},
         {"type", [](const Args& a) { return need(a.size() == 1 && a[0].quoted, "type \"TEXT\""); }},
         {"tab", [](const Args& a) { return need(a.size() == 1 && a[0].quoted, "tab \"TITLE\""); }},
         {"expect text", [](const Args& a) {
@@ -539,6 +546,32 @@ long long message_number(const std::string& name) {
     for (const MessageName& m : kMessageNames)
         if (name == m.name) return m.number;
     return -1;
+}
+
+bool parse_date(const std::string& date, const std::string* time, DeviceDate& out) {
+    // Digits at the given places of a text of a fixed shape, read as numbers.
+    auto fields = [](const std::string& text, const std::string& shape, std::initializer_list<int*> into) {
+        if (text.size() != shape.size()) return false;
+        for (std::size_t i = 0; i < shape.size(); ++i)
+            if (shape[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(text[i])) : text[i] != shape[i]) return false;
+        std::size_t at = 0;
+        for (int* field : into) {
+            while (!std::isdigit(static_cast<unsigned char>(text[at]))) ++at;
+            std::size_t end = at;
+            while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+            *field = std::stoi(text.substr(at, end - at));
+            at = end;
+        }
+        return true;
+    };
+    DeviceDate d;
+    if (!fields(date, "dddd-dd-dd", {&d.year, &d.month, &d.day})) return false;
+    if (time != nullptr && !fields(*time, "dd:dd", {&d.hour, &d.minute})) return false;
+    const std::chrono::year_month_day ymd{std::chrono::year(d.year), std::chrono::month(static_cast<unsigned>(d.month)),
+                                          std::chrono::day(static_cast<unsigned>(d.day))};
+    if (!ymd.ok() || d.year < 1601 || d.year > 30827 || d.hour > 23 || d.minute > 59) return false;
+    out = d;
+    return true;
 }
 
 bool to_rgb(const std::string& s, unsigned& out) {

@@ -64,6 +64,14 @@ long long message_number(const std::string& name);
 // "RRGGBB": a colour as six hex digits; false for anything else.
 bool to_rgb(const std::string& s, unsigned& out);
 
+// The device's date and time of day as `date` sets them.
+struct DeviceDate {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0;
+};
+// "YYYY-MM-DD" (years 1601 to 30827) and, when given, "HH:MM" (24-hour
+// clock): false for anything else, and for a day the calendar does not have.
+bool parse_date(const std::string& date, const std::string* time, DeviceDate& out);
+
 // The number of a control identifier word ("#1025"); -1 for any other word.
 long long control_id(const Word& word);
 
