@@ -18,6 +18,11 @@ void inject_key(ce::UINT vk);
 // A typed character as WM_CHAR to the open popup menu, else the focus
 // window (else the foreground window).
 void inject_char(char16_t c);
+// One key of a keyboard that knows its character, as the input panel sends
+// it: WM_KEYDOWN, WM_CHAR and WM_KEYUP queued together for the same window
+// as inject_char's (TranslateMessage makes no second WM_CHAR of it). Any
+// device thread.
+void inject_keystroke(ce::UINT vk, char16_t c);
 // Turns the screen: width and height swap, and every top-level window hears
 // WM_SETTINGCHANGE with 0x3002, topmost first (the shell lays itself out
 // before the programs do).

@@ -378,7 +378,9 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remov
 }
 
 // Key presses that stand for a character are followed by WM_CHAR, which the
-// next GetMessage returns before anything queued later.
+// next GetMessage returns before anything queued later. A key press that
+// brought its character along (the input panel's keys send key, character
+// and release together) is not translated again.
 BOOL TranslateMessage(const MSG* msg) {
     if (msg == nullptr || msg->message != WM_KEYDOWN) return FALSE;
     WPARAM ch = 0;
@@ -391,6 +393,8 @@ BOOL TranslateMessage(const MSG* msg) {
     Device& dev = Device::get();
     DeviceThread* self = require_self();
     Lock lk(dev.mu);
+    if (!self->input.empty() && self->input.at(0).message == WM_CHAR && self->input.at(0).hwnd == msg->hwnd)
+        return FALSE;
     self->posted.push_front(MSG{msg->hwnd, WM_CHAR, ch, msg->lParam, msg->time, msg->pt});
     return TRUE;
 }

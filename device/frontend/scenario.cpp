@@ -324,7 +324,7 @@ const std::vector<Rule>& rules() {
                  return first_of({need(ok, "tap #ID [\"ITEM\" [box]]"), control_id_range(a[0])});
              }
              return points_then_numbers(a, 1, 0, 0,
-                                        "tap X Y | tap start|sip|softkey left|softkey right | tap #ID [\"ITEM\" [box]]");
+                                        "tap X Y | tap start|sip|softkey left|softkey right|panel \"KEY\" | tap #ID [\"ITEM\" [box]]");
          }},
         {"hold", [](const Args& a) { return points_then_numbers(a, 1, 1, 1, "hold X Y MS | hold PLACE MS"); }},
         {"stroke", [](const Args& a) {
@@ -505,21 +505,27 @@ bool read_point(const std::vector<Word>& words, std::size_t& at, PointSpec& out)
     static const std::pair<const char*, Place> single[] = {{"start", Place::Start}, {"sip", Place::Sip}};
     for (const auto& [name, place] : single) {
         if (w != name) continue;
-        out = PointSpec{place, 0, 0};
+        out = PointSpec{place, 0, 0, {}};
         ++at;
+        return true;
+    }
+    if (w == "panel") {
+        if (at + 1 >= words.size() || !words[at + 1].quoted || words[at + 1].text.empty()) return false;
+        out = PointSpec{Place::PanelKey, 0, 0, words[at + 1].text};
+        at += 2;
         return true;
     }
     if (w == "softkey") {
         if (at + 1 >= words.size() || words[at + 1].quoted) return false;
         const std::string& side = words[at + 1].text;
         if (side != "left" && side != "right") return false;
-        out = PointSpec{side == "left" ? Place::SoftkeyLeft : Place::SoftkeyRight, 0, 0};
+        out = PointSpec{side == "left" ? Place::SoftkeyLeft : Place::SoftkeyRight, 0, 0, {}};
         at += 2;
         return true;
     }
     long long x = 0, y = 0;
     if (at + 1 >= words.size() || words[at + 1].quoted || !to_int(w, x) || !to_int(words[at + 1].text, y)) return false;
-    out = PointSpec{Place::None, x, y};
+    out = PointSpec{Place::None, x, y, {}};
     at += 2;
     return true;
 }

@@ -10,6 +10,7 @@
 #include "device/core/Programs.h"
 #include "device/core/Services.h"
 #include "device/core/WindowManager.h"
+#include "device/shell/InputPanel.h"
 #include "device/shell/PopupMenu.h"
 #include "device/shell/SystemIcons.h"
 #include "device/storage/Shortcut.h"
@@ -236,13 +237,22 @@ LRESULT taskbar_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+// The input-panel button: a tap shows the panel, or hides it. While the
+// panel is up the button looks pressed.
 LRESULT sip_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_LBUTTONUP) {
+        RECT r;
+        GetClientRect(hwnd, &r);
+        if (controls::contains(r, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}))
+            show_input_panel(!input_panel_shown());
+        return 0;
+    }
     if (msg != WM_PAINT) return DefWindowProc(hwnd, msg, wParam, lParam);
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
     RECT r;
     GetClientRect(hwnd, &r);
-    fill(dc, r, kMenuBarGrey);
+    fill(dc, r, input_panel_shown() ? RGB(150, 160, 182) : kMenuBarGrey);
     // A small keyboard: a dark outline with a row of keys.
     int s = screen_scale();
     RECT kb{r.right / 2 - 8 * s, r.bottom / 2 - 5 * s, r.right / 2 + 8 * s, r.bottom / 2 + 5 * s};
@@ -475,6 +485,7 @@ void create_shell_bars(HINSTANCE instance, HWND desktop) {
     g_sip = CreateWindowEx(WS_EX_TOPMOST | WS_EX_NOACTIVATE, u"MS_SIPBUTTON", u"", WS_VISIBLE, 0, 0, 0, 0, nullptr,
                            nullptr, instance, nullptr);
     lay_out_shell();
+    create_input_panel(instance);
     Device& dev = Device::get();
     Lock lk(dev.mu);
     dev.foreground_watcher = g_taskbar;

@@ -88,6 +88,13 @@ constexpr UINT VK_LEFT = 0x25;
 constexpr UINT VK_UP = 0x26;
 constexpr UINT VK_RIGHT = 0x27;
 constexpr UINT VK_DOWN = 0x28;
+// The keys of punctuation marks on a US keyboard.
+constexpr UINT VK_OEM_1 = 0xBA;       // ; and :
+constexpr UINT VK_OEM_COMMA = 0xBC;   // , and <
+constexpr UINT VK_OEM_MINUS = 0xBD;   // - and _
+constexpr UINT VK_OEM_PERIOD = 0xBE;  // . and >
+constexpr UINT VK_OEM_2 = 0xBF;       // / and ?
+constexpr UINT VK_OEM_7 = 0xDE;       // ' and "
 
 // WM_NOTIFY's lParam points at a header that starts every notification.
 struct NMHDR {
