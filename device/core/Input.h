@@ -12,17 +12,20 @@ enum class Touch { Down, Move, Up };
 // deepest visible enabled window under the point; a touch-down first
 // activates that window's program (WA_CLICKACTIVE).
 void inject_touch(Touch kind, int x, int y);
-// A key press and release to the open popup menu, else the focus window
-// (else the foreground window).
+// A key press and release to the open popup menu, else the foreground
+// thread's focus window (else the foreground window).
 void inject_key(ce::UINT vk);
-// A typed character as WM_CHAR to the open popup menu, else the focus
-// window (else the foreground window).
+// A typed character as WM_CHAR to the open popup menu, else the foreground
+// thread's focus window (else the foreground window).
 void inject_char(char16_t c);
 // One key of a keyboard that knows its character, as the input panel sends
 // it: WM_KEYDOWN, WM_CHAR and WM_KEYUP queued together for the same window
 // as inject_char's (TranslateMessage makes no second WM_CHAR of it). Any
 // device thread.
 void inject_keystroke(ce::UINT vk, char16_t c);
+// The foreground thread's focus window (null: none), for the driver: GetFocus
+// answers only for the calling thread.
+ce::HWND foreground_focus();
 // Turns the screen: width and height swap, and every top-level window hears
 // WM_SETTINGCHANGE with 0x3002, topmost first (the shell lays itself out
 // before the programs do).

@@ -14,6 +14,7 @@
 #include "device/shell/PopupMenu.h"
 #include "device/shell/SystemIcons.h"
 #include "device/storage/Shortcut.h"
+#include "device/shell/StartUp.h"
 #include "platform/api/files.h"
 #include "platform/api/gdi.h"
 #include "platform/api/menus.h"
@@ -495,8 +496,14 @@ void create_shell_bars(HINSTANCE instance, HWND desktop) {
 namespace {
 // The classes are the device's own, registered from the driver before the
 // shell process starts.
+// Once its bars stand, the shell starts what the start-up folder holds.
+void extend_shell(HINSTANCE instance, HWND desktop) {
+    create_shell_bars(instance, desktop);
+    start_startup_programs();
+}
+
 const bool registered = register_service(Service{"shell windows", 40, register_shell_classes, nullptr}) &&
-                        set_shell_extension(create_shell_bars);
+                        set_shell_extension(extend_shell);
 }  // namespace
 
 }  // namespace device

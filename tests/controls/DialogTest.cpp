@@ -110,7 +110,7 @@ TEST_F(DialogTest, MadeWithFontAndControlsBeforeInitDialogThenShown) {
     EXPECT_EQ(std::u16string(cls), u"Dialog");
     EXPECT_TRUE(IsWindowVisible(d));
     EXPECT_EQ(GetForegroundWindow(), d);
-    EXPECT_EQ(GetFocus(), GetDlgItem(d, kEdit)) << "focus " << GetFocus();
+    EXPECT_EQ(device::foreground_focus(), GetDlgItem(d, kEdit)) << "focus " << device::foreground_focus();
     HFONT font = reinterpret_cast<HFONT>(SendMessage(d, WM_GETFONT, 0, 0));
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(reinterpret_cast<HFONT>(SendMessage(GetDlgItem(d, kButton), WM_GETFONT, 0, 0)), font);
