@@ -24,8 +24,10 @@ using controls::fill;
 using controls::frame;
 
 constexpr const char16_t* kPanelClass = u"SipWndClass";
-// Asks the panel's thread to show (wParam 1) or hide (0) the panel.
+// Asks the panel's thread to show (wParam 1) or hide (0) the panel, or
+// (wParam 2) to turn it over.
 constexpr UINT kSetShown = WM_APP + 0x110;
+constexpr WPARAM kTurnOver = 2;
 // Asks it to follow the latest SHSipPreference.
 constexpr UINT kFollowWish = WM_APP + 0x111;
 
@@ -250,7 +252,7 @@ void set_shown(HWND hwnd, bool shown) {
 LRESULT panel_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case kSetShown:
-            set_shown(hwnd, wParam != 0);
+            set_shown(hwnd, wParam == kTurnOver ? !IsWindowVisible(hwnd) : wParam != 0);
             return TRUE;
         case kFollowWish: {
             const int wish = g_wish.exchange(SIP_UNCHANGED);
@@ -319,6 +321,11 @@ void create_input_panel(HINSTANCE instance) {
 bool show_input_panel(bool shown) {
     HWND panel = panel_or_error();
     return panel != nullptr && SendMessage(panel, kSetShown, shown ? 1 : 0, 0) != 0;
+}
+
+bool toggle_input_panel() {
+    HWND panel = panel_or_error();
+    return panel != nullptr && SendMessage(panel, kSetShown, kTurnOver, 0) != 0;
 }
 
 bool input_panel_shown() {

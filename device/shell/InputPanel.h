@@ -21,6 +21,10 @@ void create_input_panel(ce::HINSTANCE instance);
 // done it; any device thread (a frontend binds a key to it). False while the
 // shell has no panel.
 bool show_input_panel(bool shown);
+// Shows the panel when it is hidden and hides it when it is up, as a tap on
+// the input-panel button does (the button's own path, for a frontend's key);
+// answers once the shell has done it. False while the shell has no panel.
+bool toggle_input_panel();
 bool input_panel_shown();
 // The screen rectangle of the panel's key with this name: the character it
 // types unshifted ("a", "1", ",", "'"), or "shift", "backspace", "tab",

@@ -245,7 +245,7 @@ LRESULT sip_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         RECT r;
         GetClientRect(hwnd, &r);
         if (controls::contains(r, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}))
-            show_input_panel(!input_panel_shown());
+            toggle_input_panel();
         return 0;
     }
     if (msg != WM_PAINT) return DefWindowProc(hwnd, msg, wParam, lParam);
