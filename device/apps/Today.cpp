@@ -125,16 +125,6 @@ void draw_picture(HDC dc, AppIcon::Painter paint, int x, int y) {
     }
 }
 
-HFONT today_font(bool bold) {
-    LOGFONT lf{};
-    lf.lfHeight = -12 * screen_scale();
-    lf.lfWeight = bold ? 700 : 400;
-    lf.lfQuality = ANTIALIASED_QUALITY;
-    std::u16string face = u"Tahoma";
-    face.copy(lf.lfFaceName, face.size());
-    return CreateFontIndirect(&lf);
-}
-
 void paint_today(HWND hwnd) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
@@ -154,7 +144,7 @@ void paint_today(HWND hwnd) {
             ImageList_Draw(system_image_list(true), system_icon_index(kTasksProgram, 0), dc, 4 * s, icon_y, ILD_TRANSPARENT);
         else
             draw_picture(dc, row == kDate ? paint_calendar : row == kOwner ? paint_owner : paint_envelope, 4 * s, icon_y);
-        HFONT font = today_font(row == kDate || row == kOwner);
+        HFONT font = controls::tahoma_font(12, row == kDate || row == kOwner);
         HGDIOBJ old = SelectObject(dc, font);
         RECT text{icon_size + 10 * s, r.top, r.right - 4 * s, r.bottom - s};
         const std::u16string& line = lines[static_cast<std::size_t>(row)];

@@ -144,16 +144,7 @@ void queue_input(Device& dev, Window* w, std::initializer_list<ce::MSG> messages
 // A key's release carries the previous-state and transition bits.
 constexpr std::uint32_t kKeyUpBits = 1u | (1u << 30) | (1u << 31);
 
-void inject_key(ce::UINT vk) {
-    Device& dev = Device::get();
-    require_self();
-    Lock lk(dev.mu);
-    Window* w = key_window(dev);
-    if (w == nullptr) return;
-    auto now = static_cast<DWORD>(dev.now_ms());
-    queue_input(dev, w, {ce::MSG{w->handle, ce::WM_KEYDOWN, vk, 1, now, dev.last_touch},
-                         ce::MSG{w->handle, ce::WM_KEYUP, vk, static_cast<ce::LPARAM>(kKeyUpBits), now, dev.last_touch}});
-}
+void inject_key(ce::UINT vk) { inject_keystroke(vk, 0); }
 
 void inject_char(char16_t c) {
     Device& dev = Device::get();
@@ -171,9 +162,10 @@ void inject_keystroke(ce::UINT vk, char16_t c) {
     Window* w = key_window(dev);
     if (w == nullptr) return;
     auto now = static_cast<DWORD>(dev.now_ms());
-    queue_input(dev, w, {ce::MSG{w->handle, ce::WM_KEYDOWN, vk, 1, now, dev.last_touch},
-                         ce::MSG{w->handle, ce::WM_CHAR, c, 1, now, dev.last_touch},
-                         ce::MSG{w->handle, ce::WM_KEYUP, vk, static_cast<ce::LPARAM>(kKeyUpBits), now, dev.last_touch}});
+    const ce::MSG down{w->handle, ce::WM_KEYDOWN, vk, 1, now, dev.last_touch};
+    const ce::MSG up{w->handle, ce::WM_KEYUP, vk, static_cast<ce::LPARAM>(kKeyUpBits), now, dev.last_touch};
+    if (c == 0) queue_input(dev, w, {down, up});
+    else queue_input(dev, w, {down, ce::MSG{w->handle, ce::WM_CHAR, c, 1, now, dev.last_touch}, up});
 }
 
 }  // namespace device

@@ -132,17 +132,6 @@ std::atomic<int> g_wish{SIP_UNCHANGED};  // the latest SIP_UP or SIP_DOWN not ye
 const PanelKey* g_pressed = nullptr;     // the key under the finger, drawn pressed
 bool g_shifted = false;                  // Shift applies to the next key
 
-// Characters in the controls' size; the names of Tab and Shift smaller.
-HFONT key_font(int height) {
-    LOGFONT lf{};
-    lf.lfHeight = -height * screen_scale();
-    lf.lfWeight = 400;
-    lf.lfQuality = ANTIALIASED_QUALITY;
-    std::u16string face = u"Tahoma";
-    face.copy(lf.lfFaceName, face.size());
-    return CreateFontIndirect(&lf);
-}
-
 // The left-pointing arrow of Backspace, and the bent one of Return.
 void draw_key_glyph(HDC dc, const PanelKey& key, const RECT& r, COLORREF ink) {
     const int s = screen_scale();
@@ -173,7 +162,8 @@ void paint_panel(HWND hwnd) {
     GetClientRect(hwnd, &client);
     fill(dc, client, kPanelGrey);
     fill(dc, RECT{0, 0, client.right, screen_scale()}, RGB(140, 150, 170));
-    HFONT character_font = key_font(11), name_font = key_font(9);
+    // Characters in the controls' size; the names of Tab and Shift smaller.
+    HFONT character_font = controls::tahoma_font(11, false), name_font = controls::tahoma_font(9, false);
     HGDIOBJ old = SelectObject(dc, character_font);
     SetBkMode(dc, TRANSPARENT);
     const int gap = screen_scale();
