@@ -36,7 +36,7 @@ BOOL SipShowIM(DWORD flags);
 // null info or a wrong cbSize, ERROR_NOT_READY while the shell has no panel.
 BOOL SipGetInfo(SIPINFO* info);
 
-enum SIPSTATE {
+enum SIPSTATE : int {
     SIP_UP = 0,         // the window wants the panel up
     SIP_DOWN = 1,       // down, unless a SIP_UP follows before the shell gets to it
     SIP_FORCEDOWN = 2,  // down at once
