@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "device/shell/ShellDialogs.h"
+
 namespace device {
 
 using namespace ce;
@@ -28,6 +30,7 @@ bool AppFrame::open(HINSTANCE instance, HWND owner, int show) {
         DestroyWindow(made);
         return false;
     }
+    device::fit_to_screen(made, true);  // above the input panel when it is up
     ShowWindow(made, show);
     SetForegroundWindow(made);
     return true;
@@ -84,7 +87,9 @@ LRESULT AppFrame::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_SETTINGCHANGE:
+            // The input panel came or went: the shell's helper makes room.
             if (wParam == SETTINGCHANGE_RESET) fit_to_screen();
+            else SHHandleWMSettingChange(hwnd_, wParam, lParam, &activate_info_);
             return 0;
         case WM_COMMAND: {
             WORD id = LOWORD(wParam);
@@ -127,18 +132,18 @@ LRESULT AppFrame::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 // After a turn the work area has new bounds: the menu bar goes back to the
-// bottom edge and the window fills what is left above it.
+// bottom edge and the window fills what is left above it (and above the
+// input panel while that is up).
 void AppFrame::fit_to_screen() {
     RECT area;
     SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);
-    int bar_height = 0;
     if (HWND bar = SHFindMenuBar(hwnd_)) {
         RECT r;
         GetWindowRect(bar, &r);
-        bar_height = r.bottom - r.top;
+        int bar_height = r.bottom - r.top;
         MoveWindow(bar, area.left, area.bottom - bar_height, area.right - area.left, bar_height, TRUE);
     }
-    MoveWindow(hwnd_, area.left, area.top, area.right - area.left, area.bottom - area.top - bar_height, TRUE);
+    device::fit_to_screen(hwnd_, true);
 }
 
 // The right soft key's menu opens upwards from the key's corner.

@@ -1,6 +1,7 @@
 // The main window of one of the device's own programs: a titled window that
 // fills the work area above the menu bar made from the program's RT_MENUBAR
-// resource, lays itself out again when the screen turns, and offers the
+// resource (and above the input panel while it is up), lays itself out again
+// when the screen turns or the panel comes or goes, and offers the
 // right soft key's menu (About, Exit). A program derives its window from it
 // and fills the client area with its controls.
 #pragma once
@@ -13,6 +14,7 @@
 #include "device/apps/AppIcon.h"
 
 #include "platform/api/controls.h"
+#include "platform/api/dialogs.h"
 #include "platform/api/gdi.h"
 #include "platform/api/menus.h"
 #include "platform/api/resources.h"
@@ -74,6 +76,7 @@ private:
     void show_menu();
 
     Spec spec_;
+    ce::SHACTIVATEINFO activate_info_;
     ce::HWND hwnd_ = nullptr;
     ce::HINSTANCE instance_ = nullptr;
 };

@@ -1,6 +1,7 @@
 // The shell process "shell32.exe": it owns the Today screen, which is also
 // the desktop window (class "DesktopExplorerWindow", title "Desktop"), the
-// bottom-most top-level window.
+// bottom-most top-level window. What the Today screen shows is the device's
+// apps' (Today.cpp); a device without them shows an empty desktop.
 #include "device/core/Programs.h"
 #include "device/core/Services.h"
 #include "platform/api/gdi.h"
@@ -19,7 +20,7 @@ LRESULT desktop_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 int shell_main(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
     WNDCLASS wc;
-    wc.lpfnWndProc = desktop_proc;
+    wc.lpfnWndProc = today_screen() != nullptr ? today_screen() : desktop_proc;
     // The default painting fills the desktop with the background colour.
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BACKGROUND + 1);
     wc.hInstance = instance;

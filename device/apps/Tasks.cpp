@@ -1,10 +1,10 @@
 // "\Windows\tasks.exe": Tasks. A list of tasks with check boxes (ticked when
 // done); the New key adds a task at the end and selects it.
-#include <array>
 #include <string>
 
 #include "device/apps/AppFrame.h"
 #include "device/apps/AppIcon.h"
+#include "device/apps/TaskList.h"
 #include "device/core/Programs.h"
 
 namespace device {
@@ -16,27 +16,6 @@ constexpr const char16_t* kClassName = u"Tasks";
 constexpr UINT kMenuBar = 1;
 constexpr WORD kNew = 1001;
 constexpr int kListId = 10;
-
-constexpr std::array kTasks = {
-    u"Book the car in for a service",   u"Buy stamps",
-    u"Call the dentist",                u"Renew the library card",
-    u"Send the quarterly report",       u"Water the plants",
-    u"Pay the electricity bill",        u"Pick up the dry cleaning",
-    u"Plan the team outing",            u"Reply to Grace about Friday",
-    u"Order printer paper",             u"Back up the laptop",
-    u"Return the borrowed ladder",      u"Write thank-you cards",
-    u"Check the tyre pressure",         u"Update the budget sheet",
-    u"Buy a birthday present for Leo",  u"Clean the gutters",
-    u"Cancel the magazine subscription", u"Prepare slides for Monday",
-    u"Fix the squeaky door",            u"Sort the holiday photos",
-    u"Renew the passport",              u"Read chapter four",
-    u"Bake bread for the weekend",      u"Sign up for the 10 km run",
-    u"Clear out the garage",            u"File the receipts",
-    u"Repot the lemon tree",            u"Call Mum",
-};
-
-// Every third task is done already.
-bool done(std::size_t index) { return index % 3 == 1; }
 
 class TasksWindow : public AppFrame {
 public:
@@ -57,8 +36,8 @@ private:
         column.pszText = const_cast<LPWSTR>(u"Subject");
         column.cx = 100;
         if (SendMessage(list_, LVM_INSERTCOLUMN, 0, reinterpret_cast<LPARAM>(&column)) < 0) return false;
-        for (std::size_t i = 0; i < kTasks.size(); ++i)
-            if (!add(kTasks[i], done(i))) return false;
+        for (const DeviceTask& task : device_tasks())
+            if (!add(task.subject, task.done)) return false;
         return true;
     }
 

@@ -39,6 +39,16 @@ int ui_scale() {
 
 HFONT default_font() { return g_default_font.load(); }
 
+HFONT tahoma_font(int design_px, bool bold) {
+    LOGFONT lf{};
+    lf.lfHeight = -design_px * ui_scale();
+    lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+    lf.lfQuality = ANTIALIASED_QUALITY;
+    std::u16string face = u"Tahoma";
+    face.copy(lf.lfFaceName, face.size());
+    return CreateFontIndirect(&lf);
+}
+
 void make_default_font() {
     LOGFONT lf;
     lf.lfHeight = -11 * ui_scale();

@@ -18,6 +18,9 @@ int ui_scale();
 HFONT default_font();
 void make_default_font();
 void free_default_font();
+// A smoothed Tahoma of design_px pixels at the screen's scale, normal or
+// bold, for the shell's own faces; the caller deletes it.
+HFONT tahoma_font(int design_px, bool bold);
 
 inline COLORREF sys(int index) { return GetSysColor(index); }
 inline HBRUSH sys_brush(int index) { return reinterpret_cast<HBRUSH>(static_cast<std::intptr_t>(index + 1)); }

@@ -13,6 +13,7 @@
 #include "platform/api/menus.h"
 #include "platform/api/propsheet.h"
 #include "platform/api/resources.h"
+#include "platform/api/sip.h"
 #include "platform/api/window.h"
 
 namespace device {
@@ -184,7 +185,8 @@ INT_PTR sheet_proc(HWND sheet, UINT msg, WPARAM wParam, LPARAM lParam) {
             lay_out(sheet, *s);
             return TRUE;
         case WM_SETTINGCHANGE:
-            if (wParam == SETTINGCHANGE_RESET) fit_to_screen(sheet, true);
+            // A turned screen, or the input panel coming or going.
+            if (wParam == SETTINGCHANGE_RESET || wParam == SPI_SETSIPINFO) fit_to_screen(sheet, true);
             return FALSE;
         case PSM_SETCURSEL:
             if (static_cast<int>(wParam) == s->current) return answer(sheet, TRUE);

@@ -21,6 +21,9 @@ std::span<const MessageHandler<RichEdit>> RichEdit::handlers() {
         {EM_LINESCROLL, &R::on_line_scroll},
         {EM_GETLINECOUNT, &R::on_get_line_count},
         {EM_GETFIRSTVISIBLELINE, &R::on_get_first_visible_line},
+        {WM_CHAR, &R::on_char},
+        {WM_SETFOCUS, &R::on_set_focus},
+        {WM_KILLFOCUS, &R::on_kill_focus},
     });
     return kHandlers;
 }
@@ -55,6 +58,80 @@ void RichEdit::paint_content(HDC dc, const RECT& client, const RECT& dirty, POIN
         if (!text.empty())
             ExtTextOut(dc, margin_px() - offset.x, y, 0, nullptr, text.c_str(), static_cast<UINT>(text.size()), nullptr);
     }
+    if (!focused_) return;
+    const POINT caret = caret_point();
+    vline(dc, margin_px() + caret.x - offset.x, caret.y - offset.y, e.line_px, sys(COLOR_WINDOWTEXT));
+}
+
+POINT RichEdit::caret_point() const {
+    const int line = lines_.line_of(caret_);
+    const std::u16string& shown = lines_.line(line);
+    // A caret past a wrapped line's last blank stands at the line's end.
+    const std::size_t column = std::min(caret_ - lines_.start(line), shown.size());
+    TextMeasure m(hwnd(), font());
+    return POINT{m.width(shown.substr(0, column)), line * extent().line_px};
+}
+
+// The insertion point goes to the character boundary nearest the touch.
+void RichEdit::touched(POINT client) {
+    const Extent& e = extent();
+    const int line = std::clamp((client.y + first(SB_VERT) * e.line_px) / e.line_px, 0, lines_.count() - 1);
+    const std::u16string& shown = lines_.line(line);
+    const int x = client.x + first(SB_HORZ) * e.column_px - margin_px();
+    TextMeasure m(hwnd(), font());
+    std::size_t column = 0;
+    for (int previous = 0; column < shown.size(); ++column) {
+        const int next = m.width(shown.substr(0, column + 1));
+        if (x < (previous + next) / 2) break;
+        previous = next;
+    }
+    caret_ = lines_.start(line) + column;
+    InvalidateRect(hwnd(), nullptr, FALSE);
+}
+
+void RichEdit::edit(std::size_t from, std::size_t to, const std::u16string& what) {
+    std::u16string text = window_text(hwnd());
+    text.replace(from, to - from, what);
+    caret_ = from + what.size();
+    // Stored as the window text without WM_SETTEXT, which would start the view afresh.
+    DefWindowProc(hwnd(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    content_changed();
+    const int line = lines_.line_of(caret_);
+    if (line < first(SB_VERT)) scroll_to(SB_VERT, line);
+    else if (line >= first(SB_VERT) + visible(SB_VERT)) scroll_to(SB_VERT, line - visible(SB_VERT) + 1);
+    command(EN_UPDATE);
+    if (alive()) command(EN_CHANGE);
+}
+
+// Return starts a new paragraph; Backspace takes the character before the
+// caret (a paragraph's CR LF as one); other control characters type nothing.
+LRESULT RichEdit::on_char(WPARAM wParam, LPARAM) {
+    if (style() & ES_READONLY) return 0;
+    const auto c = static_cast<char16_t>(wParam);
+    const std::u16string text = window_text(hwnd());
+    caret_ = std::min(caret_, text.size());
+    if (c == u'\b') {
+        if (caret_ == 0) return 0;
+        const bool pair = caret_ >= 2 && text[caret_ - 2] == u'\r' && text[caret_ - 1] == u'\n';
+        edit(caret_ - (pair ? 2 : 1), caret_, u"");
+    } else if (c == u'\r') {
+        edit(caret_, caret_, u"\r\n");
+    } else if (c == u'\t' || (c >= 0x20 && c != 0x7F)) {
+        edit(caret_, caret_, std::u16string(1, c));
+    }
+    return 0;
+}
+
+LRESULT RichEdit::on_set_focus(WPARAM, LPARAM) {
+    focused_ = true;
+    InvalidateRect(hwnd(), nullptr, FALSE);
+    return 0;
+}
+
+LRESULT RichEdit::on_kill_focus(WPARAM, LPARAM) {
+    focused_ = false;
+    InvalidateRect(hwnd(), nullptr, FALSE);
+    return 0;
 }
 
 LRESULT RichEdit::on_scroll(WPARAM wParam, LPARAM) {

@@ -123,8 +123,9 @@ LRESULT ScrollView::on_size(WPARAM, LPARAM) {
     return 0;
 }
 
-LRESULT ScrollView::on_lbutton_down(WPARAM, LPARAM) {
+LRESULT ScrollView::on_lbutton_down(WPARAM, LPARAM lParam) {
     SetFocus(hwnd());
+    if (alive()) touched(point_of(lParam));
     return 0;
 }
 

@@ -40,6 +40,9 @@ protected:
     virtual void paint_content(HDC dc, const RECT& client, const RECT& dirty, POINT offset) = 0;
     // Runs after WM_SETTEXT stored the new window text.
     virtual void text_changed() {}
+    // A touch came down on the content (not on a scroll bar) at a client
+    // point; the view has the focus by then.
+    virtual void touched(POINT) {}
 
     // Measures again, tells the bars and repaints.
     void content_changed();

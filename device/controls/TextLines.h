@@ -21,13 +21,18 @@ public:
 
     int count() const { return static_cast<int>(lines_.size()); }
     const std::u16string& line(int index) const { return lines_[static_cast<std::size_t>(index)]; }
+    // Where a line begins in the laid-out text (an index into it).
+    std::size_t start(int index) const { return starts_[static_cast<std::size_t>(index)]; }
+    // The line that shows the text's index: the last line starting at or before it.
+    int line_of(std::size_t text_index) const;
     // The widest line in pixels.
     int widest_px() const { return widest_px_; }
 
 private:
-    void add(HDC dc, std::u16string line);
+    void add(HDC dc, std::u16string line, std::size_t start);
 
     std::vector<std::u16string> lines_;
+    std::vector<std::size_t> starts_;
     int widest_px_ = 0;
 };
 

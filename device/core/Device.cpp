@@ -43,6 +43,9 @@ Device::Device(const Config& cfg) : config(cfg) {
     virtual_now_ms_ = cfg.clock_start_ms;
     boot_time_ = std::chrono::steady_clock::now() - std::chrono::milliseconds(cfg.clock_start_ms);
     work_area = ce::RECT{0, 0, cfg.screen_width, cfg.screen_height};
+    clock_base_ms = cfg.boot_local_time_ms ? *cfg.boot_local_time_ms
+                    : cfg.virtual_clock     ? kFixedBootTimeMs
+                                            : host_local_time_ms();
 }
 
 Device::~Device() {

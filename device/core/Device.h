@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -342,7 +343,15 @@ struct Config {
     // deterministic; 0 (the default) hands over only when a thread blocks.
     unsigned preempt_every = 0;
     std::function<void(const std::string&)> log_sink;  // receives each device log line
+    // The device's date and time of day at boot, in milliseconds since
+    // 1970-01-01 00:00 (local time, no time zone). Unset: kFixedBootTimeMs
+    // with the virtual clock, so that scripted runs see one date, and the
+    // host's local time with the real-time clock.
+    std::optional<std::int64_t> boot_local_time_ms;
 };
+
+// Tuesday, 9 March 2004, 9:00: the date and time every scripted run starts at.
+constexpr std::int64_t kFixedBootTimeMs = 1078822800000;
 
 class Device {
 public:
@@ -446,6 +455,11 @@ public:
     HWND menu_keys = nullptr;
     ce::RECT work_area;
 
+    // --- The date (mu held) -----------------------------------------------
+    // The local time at device time 0, in milliseconds since 1970-01-01
+    // 00:00: GetLocalTime adds now_ms(); SetLocalTime moves it.
+    std::int64_t clock_base_ms = 0;
+
     // --- Logging ----------------------------------------------------------
     void log(const std::string& line);  // mu held or not: has its own lock
     std::mutex log_mu;
@@ -459,6 +473,16 @@ public:
     bool swallow_release = false;  // a recognised hold takes the release of its touch
     ce::POINT last_touch;
     TouchTrail touch_trail;  // for pictures only: no program reads it
+    // The tap-and-hold recogniser's ring of dots, drawn over the screen while
+    // it waits for a hold: the dots fill in, one after another, over the hold
+    // delay from start_ms (so the picture changes with device time alone).
+    struct HoldRing {
+        bool shown = false;
+        ce::POINT centre{};  // screen coordinates
+        std::uint64_t start_ms = 0;
+        std::uint64_t delay_ms = 0;
+        const DeviceThread* owner = nullptr;  // the thread whose wait it shows
+    } hold_ring;
 
     // The cursor SetCursor set last. The device has one, the wait cursor
     // (wait_cursor()); while it is set the screen shows it in its centre.
@@ -494,6 +518,10 @@ private:
 
 // Pixels per design pixel: 2 on a VGA screen (shorter side 480 or more), else 1.
 int screen_scale();
+
+// The host's local date and time now, in milliseconds since 1970-01-01 00:00
+// of its time zone: where the real-time device's clock starts.
+std::int64_t host_local_time_ms();
 
 // The calling host thread's device thread (null outside the device).
 DeviceThread* self_thread();

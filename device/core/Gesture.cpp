@@ -46,8 +46,19 @@ DWORD SHRecognizeGesture(SHRGINFO* info) {
         if (!dev.touch_down) return 0;  // the stylus is already up
         notify = (info->dwFlags & SHRG_NOTIFYPARENT) && w->parent != nullptr ? w->parent->handle
                                                                            : w->handle;
-        std::uint64_t deadline =
-            dev.now_ms() + ((info->dwFlags & SHRG_LONGDELAY) ? kLongHoldDelayMs : kHoldDelayMs);
+        const std::uint64_t delay = (info->dwFlags & SHRG_LONGDELAY) ? kLongHoldDelayMs : kHoldDelayMs;
+        const std::uint64_t deadline = dev.now_ms() + delay;
+        // The ring of dots shows while this wait lasts, however it ends (a
+        // release, a move, the hold, the thread's end); the screen composes
+        // it from the device clock, so no wake-ups are needed to fill it in.
+        struct RingShown {
+            Device& dev;
+            const DeviceThread* self;
+            ~RingShown() {
+                if (dev.hold_ring.shown && dev.hold_ring.owner == self) dev.hold_ring = Device::HoldRing{};
+            }
+        } ring{dev, self};
+        if (!(info->dwFlags & SHRG_NOANIMATION)) dev.hold_ring = Device::HoldRing{true, down, dev.now_ms(), delay, self};
         // Messages sent to this thread are served while it waits, as in any
         // modal loop; the touch messages stay queued for the window.
         for (;;) {

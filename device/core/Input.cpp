@@ -132,21 +132,19 @@ void took_input(DeviceThread* t, const ce::MSG& m) {
     if (t->input.empty()) t->merged_moves.clear();
 }
 
-void inject_key(ce::UINT vk) {
-    Device& dev = Device::get();
-    require_self();
-    Lock lk(dev.mu);
-    Window* w = key_window(dev);
-    if (w == nullptr) return;
-    auto now = static_cast<DWORD>(dev.now_ms());
-    ce::LPARAM down = 1;
-    ce::LPARAM up = 1 | (1L << 30) | (1L << 31);
-    w->thread->input.push_back(ce::MSG{w->handle, ce::WM_KEYDOWN, vk, down, now, dev.last_touch});
-    w->thread->input.push_back(
-        ce::MSG{w->handle, ce::WM_KEYUP, vk, static_cast<ce::LPARAM>(static_cast<std::uint32_t>(up)),
-                now, dev.last_touch});
+namespace {
+
+void queue_input(Device& dev, Window* w, std::initializer_list<ce::MSG> messages) {
+    for (const ce::MSG& m : messages) w->thread->input.push_back(m);
     if (w->thread->wait == Wait::Queue) dev.wake(w->thread);
 }
+
+}  // namespace
+
+// A key's release carries the previous-state and transition bits.
+constexpr std::uint32_t kKeyUpBits = 1u | (1u << 30) | (1u << 31);
+
+void inject_key(ce::UINT vk) { inject_keystroke(vk, 0); }
 
 void inject_char(char16_t c) {
     Device& dev = Device::get();
@@ -154,9 +152,20 @@ void inject_char(char16_t c) {
     Lock lk(dev.mu);
     Window* w = key_window(dev);
     if (w == nullptr) return;
-    w->thread->input.push_back(
-        ce::MSG{w->handle, ce::WM_CHAR, c, 1, static_cast<DWORD>(dev.now_ms()), dev.last_touch});
-    if (w->thread->wait == Wait::Queue) dev.wake(w->thread);
+    queue_input(dev, w, {ce::MSG{w->handle, ce::WM_CHAR, c, 1, static_cast<DWORD>(dev.now_ms()), dev.last_touch}});
+}
+
+void inject_keystroke(ce::UINT vk, char16_t c) {
+    Device& dev = Device::get();
+    require_self();
+    Lock lk(dev.mu);
+    Window* w = key_window(dev);
+    if (w == nullptr) return;
+    auto now = static_cast<DWORD>(dev.now_ms());
+    const ce::MSG down{w->handle, ce::WM_KEYDOWN, vk, 1, now, dev.last_touch};
+    const ce::MSG up{w->handle, ce::WM_KEYUP, vk, static_cast<ce::LPARAM>(kKeyUpBits), now, dev.last_touch};
+    if (c == 0) queue_input(dev, w, {down, up});
+    else queue_input(dev, w, {down, ce::MSG{w->handle, ce::WM_CHAR, c, 1, now, dev.last_touch}, up});
 }
 
 }  // namespace device

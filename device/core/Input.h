@@ -18,6 +18,11 @@ void inject_key(ce::UINT vk);
 // A typed character as WM_CHAR to the open popup menu, else the foreground
 // thread's focus window (else the foreground window).
 void inject_char(char16_t c);
+// One key of a keyboard that knows its character, as the input panel sends
+// it: WM_KEYDOWN, WM_CHAR and WM_KEYUP queued together for the same window
+// as inject_char's (TranslateMessage makes no second WM_CHAR of it); c 0
+// sends the key alone, as inject_key does. Any device thread.
+void inject_keystroke(ce::UINT vk, char16_t c);
 // The foreground thread's focus window (null: none), for the driver: GetFocus
 // answers only for the calling thread.
 ce::HWND foreground_focus();

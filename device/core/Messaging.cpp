@@ -82,6 +82,10 @@ void send_from_system(Device& dev, Window* w, UINT msg, WPARAM wParam, LPARAM lP
     queue_sent(dev, w->thread, sm);
 }
 
+void broadcast_from_system(Device& dev, UINT msg, WPARAM wParam, LPARAM lParam) {
+    for (Window* w : dev.toplevels) send_from_system(dev, w, msg, wParam, lParam);
+}
+
 // Runs one message sent to self by another thread, if any; mu held on entry
 // and on return.
 bool serve_one_sent(Device& dev, Lock& lk, DeviceThread* self) {
@@ -425,7 +429,9 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remov
 }
 
 // Key presses that stand for a character are followed by WM_CHAR, which the
-// next GetMessage returns before anything queued later.
+// next GetMessage returns before anything queued later. A key press that
+// brought its character along (the input panel's keys send key, character
+// and release together) is not translated again.
 BOOL TranslateMessage(const MSG* msg) {
     if (msg == nullptr || msg->message != WM_KEYDOWN) return FALSE;
     WPARAM ch = 0;
@@ -438,6 +444,8 @@ BOOL TranslateMessage(const MSG* msg) {
     Device& dev = Device::get();
     DeviceThread* self = require_self();
     Lock lk(dev.mu);
+    if (!self->input.empty() && self->input.at(0).message == WM_CHAR && self->input.at(0).hwnd == msg->hwnd)
+        return FALSE;
     self->posted.push_front(MSG{msg->hwnd, WM_CHAR, ch, msg->lParam, msg->time, msg->pt});
     return TRUE;
 }

@@ -108,7 +108,8 @@ bool proc_is_own(const Window* w) {
 
 namespace {
 std::atomic<ShellExtension> g_shell_extension{nullptr};
-}
+std::atomic<ce::WNDPROC> g_today_screen{nullptr};
+}  // namespace
 
 bool set_shell_extension(ShellExtension extension) {
     g_shell_extension = extension;
@@ -116,6 +117,13 @@ bool set_shell_extension(ShellExtension extension) {
 }
 
 ShellExtension shell_extension() { return g_shell_extension.load(); }
+
+bool set_today_screen(ce::WNDPROC proc) {
+    g_today_screen = proc;
+    return true;
+}
+
+ce::WNDPROC today_screen() { return g_today_screen.load(); }
 
 bool register_builtin_program(const std::u16string& path, ProgramMain main) {
     builtins().push_back(Builtin{path, main});

@@ -24,6 +24,10 @@ bool register_builtin_resources(const std::u16string& path, ce::MODULE_RESOURCES
 using ShellExtension = void (*)(ce::HINSTANCE instance, ce::HWND desktop);
 bool set_shell_extension(ShellExtension extension);
 ShellExtension shell_extension();
+// The Today screen's window procedure, when the device has one: the desktop
+// window runs it. Without one the desktop only fills itself with its colour.
+bool set_today_screen(ce::WNDPROC proc);
+ce::WNDPROC today_screen();
 
 // A resource of one of the device's own programs, by its path; null if none.
 const void* find_builtin_resource(const std::u16string& path, ce::UINT type, ce::UINT id);

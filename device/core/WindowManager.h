@@ -69,6 +69,9 @@ void took_input(DeviceThread* t, const ce::MSG& m);
 // after a program ended, for instance); the window's thread runs it the next
 // time it serves sent messages.
 void send_from_system(Device& dev, Window* w, UINT msg, WPARAM wParam, LPARAM lParam, bool drops_focus = false);
+// send_from_system to every top-level window, hidden ones included, topmost
+// first: how the system tells every program of a change; mu held.
+void broadcast_from_system(Device& dev, UINT msg, WPARAM wParam, LPARAM lParam);
 // The window keys go to: the open popup menu, else the foreground thread's
 // focus window, else the foreground window (null: none); mu held.
 Window* key_window(Device& dev);

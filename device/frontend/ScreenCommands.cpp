@@ -7,6 +7,7 @@
 #include "device/core/Programs.h"
 #include "device/core/WindowManager.h"
 #include "device/gdi/Compositor.h"
+#include "device/shell/InputPanel.h"
 #include "platform/api/shell.h"
 #include "platform/api/text.h"
 #include "platform/api/window.h"
@@ -196,6 +197,13 @@ std::optional<ce::POINT> ScreenCoords::point(const scenario::PointSpec& spec, st
             const ce::LONG mid_y = (b.top + b.bottom) / 2;
             if (spec.place == Place::SoftkeyLeft) return ce::POINT{(b.left + s.left) / 2, mid_y};
             return ce::POINT{(s.right + b.right) / 2, mid_y};
+        }
+        case Place::PanelKey: {
+            ce::RECT key{};
+            if (device::input_panel_key(spec.key, &key)) return centre_of(key);
+            *why = device::input_panel_shown() ? "the input panel has no key \"" + spec.key + "\""
+                                               : "the input panel is not up";
+            return std::nullopt;
         }
         case Place::None:
             break;

@@ -265,6 +265,8 @@ private:
             expect_menu(cmd);
         } else if (verb == "expect message") {
             expect_message(cmd);
+        } else if (verb == "date") {
+            set_date(cmd);
         } else if (verb == "rotate") {
             device::rotate_screen();
         } else if (verb == "expect check") {
@@ -573,6 +575,20 @@ private:
             }
         }
         touch(device::Touch::Up, p.back());
+    }
+
+    // Sets the device's date and time of day (midnight unless given).
+    void set_date(const Command& cmd) {
+        scenario::DeviceDate d;
+        scenario::parse_date(cmd.words[1].text, cmd.words.size() > 2 ? &cmd.words[2].text : nullptr, d);
+        ce::SYSTEMTIME t;
+        t.wYear = static_cast<ce::WORD>(d.year);
+        t.wMonth = static_cast<ce::WORD>(d.month);
+        t.wDay = static_cast<ce::WORD>(d.day);
+        t.wHour = static_cast<ce::WORD>(d.hour);
+        t.wMinute = static_cast<ce::WORD>(d.minute);
+        if (!ce::SetLocalTime(&t)) fail(cmd, "the device's date set", "SetLocalTime refused it");
+        settle();
     }
 
     // A line of the device's log since the start holds the text.

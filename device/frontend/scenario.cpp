@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 
@@ -338,7 +339,7 @@ const std::vector<Rule>& rules() {
                  return first_of({need(ok, "tap #ID [\"ITEM\" [box]]"), control_id_range(a[0])});
              }
              return points_then_numbers(a, 1, 0, 0,
-                                        "tap X Y | tap start|sip|softkey left|softkey right | tap #ID [\"ITEM\" [box]]");
+                                        "tap X Y | tap start|sip|softkey left|softkey right|panel \"KEY\" | tap #ID [\"ITEM\" [box]]");
          }},
         {"hold", [](const Args& a) { return points_then_numbers(a, 1, 1, 1, "hold X Y MS | hold PLACE MS"); }},
         {"stroke", [](const Args& a) {
@@ -353,6 +354,12 @@ const std::vector<Rule>& rules() {
          }},
         {"choose", [](const Args& a) { return need(a.size() == 1 && a[0].quoted, "choose \"TEXT\""); }},
         {"rotate", [](const Args& a) { return need(a.empty(), "rotate"); }},
+        {"date", [](const Args& a) {
+             DeviceDate d;
+             const bool ok = (a.size() == 1 || a.size() == 2) && !a[0].quoted && !a.back().quoted &&
+                             parse_date(a[0].text, a.size() == 2 ? &a[1].text : nullptr, d);
+             return need(ok, "date YYYY-MM-DD [HH:MM] (a day of the years 1601 to 30827, a 24-hour time)");
+         }},
         {"reset", [](const Args& a) { return need(a.empty(), "reset"); }},
         {"fault", fault_args},
         {"type", [](const Args& a) { return need(a.size() == 1 && a[0].quoted, "type \"TEXT\""); }},
@@ -515,21 +522,27 @@ bool read_point(const std::vector<Word>& words, std::size_t& at, PointSpec& out)
     static const std::pair<const char*, Place> single[] = {{"start", Place::Start}, {"sip", Place::Sip}};
     for (const auto& [name, place] : single) {
         if (w != name) continue;
-        out = PointSpec{place, 0, 0};
+        out = PointSpec{place, 0, 0, {}};
         ++at;
+        return true;
+    }
+    if (w == "panel") {
+        if (at + 1 >= words.size() || !words[at + 1].quoted || words[at + 1].text.empty()) return false;
+        out = PointSpec{Place::PanelKey, 0, 0, words[at + 1].text};
+        at += 2;
         return true;
     }
     if (w == "softkey") {
         if (at + 1 >= words.size() || words[at + 1].quoted) return false;
         const std::string& side = words[at + 1].text;
         if (side != "left" && side != "right") return false;
-        out = PointSpec{side == "left" ? Place::SoftkeyLeft : Place::SoftkeyRight, 0, 0};
+        out = PointSpec{side == "left" ? Place::SoftkeyLeft : Place::SoftkeyRight, 0, 0, {}};
         at += 2;
         return true;
     }
     long long x = 0, y = 0;
     if (at + 1 >= words.size() || words[at + 1].quoted || !to_int(w, x) || !to_int(words[at + 1].text, y)) return false;
-    out = PointSpec{Place::None, x, y};
+    out = PointSpec{Place::None, x, y, {}};
     at += 2;
     return true;
 }
@@ -556,6 +569,32 @@ long long message_number(const std::string& name) {
     for (const MessageName& m : kMessageNames)
         if (name == m.name) return m.number;
     return -1;
+}
+
+bool parse_date(const std::string& date, const std::string* time, DeviceDate& out) {
+    // Digits at the given places of a text of a fixed shape, read as numbers.
+    auto fields = [](const std::string& text, const std::string& shape, std::initializer_list<int*> into) {
+        if (text.size() != shape.size()) return false;
+        for (std::size_t i = 0; i < shape.size(); ++i)
+            if (shape[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(text[i])) : text[i] != shape[i]) return false;
+        std::size_t at = 0;
+        for (int* field : into) {
+            while (!std::isdigit(static_cast<unsigned char>(text[at]))) ++at;
+            std::size_t end = at;
+            while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+            *field = std::stoi(text.substr(at, end - at));
+            at = end;
+        }
+        return true;
+    };
+    DeviceDate d;
+    if (!fields(date, "dddd-dd-dd", {&d.year, &d.month, &d.day})) return false;
+    if (time != nullptr && !fields(*time, "dd:dd", {&d.hour, &d.minute})) return false;
+    const std::chrono::year_month_day ymd{std::chrono::year(d.year), std::chrono::month(static_cast<unsigned>(d.month)),
+                                          std::chrono::day(static_cast<unsigned>(d.day))};
+    if (!ymd.ok() || d.year < 1601 || d.year > 30827 || d.hour > 23 || d.minute > 59) return false;
+    out = d;
+    return true;
 }
 
 bool to_rgb(const std::string& s, unsigned& out) {

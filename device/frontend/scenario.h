@@ -37,16 +37,18 @@ Script parse(std::string_view text, const std::string& file_name);
 // pixels, scaled when the scenario says which screen it was written for), or
 // a place every Pocket PC has, which the runner finds from the device's own
 // windows: the Start flag, the input-panel button, a soft key of the
-// foreground program's menu bar.
-enum class Place { None, Start, Sip, SoftkeyLeft, SoftkeyRight };
+// foreground program's menu bar, a key of the open input panel.
+enum class Place { None, Start, Sip, SoftkeyLeft, SoftkeyRight, PanelKey };
 struct PointSpec {
     Place place = Place::None;
     long long x = 0;
     long long y = 0;
+    std::string key;  // Place::PanelKey: the key's name ("a", "shift", ...)
 };
 
 // Reads the point that starts at words[at] ("X Y", "start", "sip",
-// "softkey left|right"), moving `at` past it; false when none starts there.
+// "softkey left|right", panel "KEY"), moving `at` past it; false when none
+// starts there.
 bool read_point(const std::vector<Word>& words, std::size_t& at, PointSpec& out);
 
 // "WxH" with W and H from 64 to 2048: a screen size, for `screen`, `coords`
@@ -63,6 +65,14 @@ long long message_number(const std::string& name);
 
 // "RRGGBB": a colour as six hex digits; false for anything else.
 bool to_rgb(const std::string& s, unsigned& out);
+
+// The device's date and time of day as `date` sets them.
+struct DeviceDate {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0;
+};
+// "YYYY-MM-DD" (years 1601 to 30827) and, when given, "HH:MM" (24-hour
+// clock): false for anything else, and for a day the calendar does not have.
+bool parse_date(const std::string& date, const std::string* time, DeviceDate& out);
 
 // The number of a control identifier word ("#1025"); -1 for any other word.
 long long control_id(const Word& word);

@@ -55,6 +55,37 @@ void draw_wait_cursor(Surface& out, int scale) {
     }
 }
 
+// The tap-and-hold ring: kHoldRingDots red dots round the touch point, the
+// first at the top and the rest clockwise. None shows in the first quarter of
+// the hold delay, so that a tap flashes nothing; then they come one after
+// another, the last shortly before the hold is answered.
+constexpr int kHoldRingDots = 8;
+constexpr Color kHoldRingRed = rgb(255, 0, 0);
+
+int hold_ring_dots(std::uint64_t elapsed_ms, std::uint64_t delay_ms) {
+    const std::uint64_t quiet_ms = delay_ms / 4, filling_ms = delay_ms - quiet_ms;
+    if (elapsed_ms < quiet_ms || filling_ms == 0) return 0;
+    return static_cast<int>(std::min<std::uint64_t>(kHoldRingDots, 1 + (elapsed_ms - quiet_ms) * kHoldRingDots / filling_ms));
+}
+
+void draw_hold_ring(Surface& out, ce::POINT centre, int dots, int scale) {
+    const double ring_radius = 15.0 * scale, dot_radius = 2.5 * scale;
+    for (int k = 0; k < dots; ++k) {
+        const double angle = 2 * std::numbers::pi * k / kHoldRingDots;
+        const double cx = centre.x + 0.5 + ring_radius * std::sin(angle);
+        const double cy = centre.y + 0.5 - ring_radius * std::cos(angle);
+        const int reach = static_cast<int>(std::ceil(dot_radius));
+        for (int y = static_cast<int>(cy) - reach; y <= static_cast<int>(cy) + reach; ++y) {
+            if (y < 0 || y >= out.height()) continue;
+            for (int x = static_cast<int>(cx) - reach; x <= static_cast<int>(cx) + reach; ++x) {
+                const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+                if (x >= 0 && x < out.width() && dx * dx + dy * dy <= dot_radius * dot_radius)
+                    out.row(y)[x] = kHoldRingRed;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 void Compositor::compose(Device& dev, Surface& out) {
@@ -82,6 +113,8 @@ void Compositor::compose(Device& dev, Surface& out) {
                 if (kept[x]) to[x] = from[x];
         }
     }
+    if (const Device::HoldRing& ring = dev.hold_ring; ring.shown)
+        draw_hold_ring(out, ring.centre, hold_ring_dots(dev.now_ms() - ring.start_ms, ring.delay_ms), screen_scale());
     if (dev.cursor == wait_cursor()) draw_wait_cursor(out, screen_scale());
 }
 

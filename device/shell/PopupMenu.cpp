@@ -8,6 +8,7 @@
 #include "device/core/Programs.h"
 #include "device/core/Services.h"
 #include "device/core/WindowManager.h"
+#include "platform/api/controls.h"
 #include "platform/api/gdi.h"
 #include "platform/api/menus.h"
 #include "platform/api/window.h"
@@ -21,6 +22,8 @@ struct MenuItem {
     UINT flags;
     UINT_PTR id;
     std::u16string text;
+    HIMAGELIST images = nullptr;  // the item's icon, for the shell's own menus
+    int image = -1;
 };
 
 std::mutex g_menus_mu;
@@ -61,6 +64,16 @@ HFONT menu_font() {
 }
 
 bool selectable(const MenuItem& item) { return !(item.flags & (MF_SEPARATOR | MF_GRAYED)); }
+
+// The room an icon column takes left of the texts: none when no item has an
+// icon; else the icon's width between margins.
+int icon_column(const std::vector<MenuItem>& items) {
+    for (const MenuItem& item : items) {
+        int cx = 0, cy = 0;
+        if (item.images != nullptr && ImageList_GetIconSize(item.images, &cx, &cy)) return cx + 6 * screen_scale();
+    }
+    return 0;
+}
 
 // The next selectable item from `from` in steps of `step` (+1 down, -1 up),
 // round the ends as the platform's menus go; from -1 down starts at the top,
@@ -155,6 +168,7 @@ LRESULT menu_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                 HFONT font = menu_font();
                 HGDIOBJ old = SelectObject(dc, font);
                 SetBkMode(dc, TRANSPARENT);
+                const int icons = icon_column(t->items);
                 for (std::size_t i = 0; i < t->items.size(); ++i) {
                     RECT r = t->rects[i];
                     const MenuItem& item = t->items[i];
@@ -169,8 +183,12 @@ LRESULT menu_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                     SetTextColor(dc, hot                        ? GetSysColor(COLOR_HIGHLIGHTTEXT)
                                      : (item.flags & MF_GRAYED) ? RGB(150, 150, 150)
                                                                 : RGB(0, 0, 0));
+                    int cx = 0, cy = 0;
+                    if (item.images != nullptr && ImageList_GetIconSize(item.images, &cx, &cy))
+                        ImageList_Draw(item.images, item.image, dc, r.left + 4 * screen_scale(),
+                                       (r.top + r.bottom - cy) / 2, ILD_TRANSPARENT);
                     RECT text = r;
-                    text.left += 8 * screen_scale();
+                    text.left += icons + 8 * screen_scale();
                     DrawText(dc, item.text.c_str(), static_cast<int>(item.text.size()), &text,
                              DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
                 }
@@ -203,6 +221,19 @@ void register_menu_class(Device&) {
 const bool registered = register_service(Service{"popup menus", 41, register_menu_class, nullptr});
 
 }  // namespace
+
+bool set_menu_item_icon(HMENU menu, UINT_PTR id, HIMAGELIST images, int image) {
+    std::lock_guard<std::mutex> g(g_menus_mu);
+    auto it = g_menus.find(reinterpret_cast<std::uintptr_t>(menu));
+    if (it == g_menus.end()) return false;
+    for (MenuItem& item : it->second) {
+        if (item.id != id || (item.flags & MF_SEPARATOR)) continue;
+        item.images = images;
+        item.image = image;
+        return true;
+    }
+    return false;
+}
 
 bool open_menu_items(std::vector<OpenMenuItem>* items) {
     HWND hwnd = nullptr;
@@ -293,6 +324,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
             GetTextExtentPoint32(screen, item.text.c_str(), static_cast<int>(item.text.size()), &extent);
         width = std::max<int>(width, extent.cx + 24 * screen_scale());
     }
+    width += icon_column(t.items);
     SelectObject(screen, old);
     DeleteObject(font);
     ReleaseDC(nullptr, screen);

@@ -1,5 +1,6 @@
 // Full-screen dialogs: SHInitDialog sizes a dialog to the screen and
-// SHHandleWMSettingChange fits it again after a rotation.
+// SHHandleWMSettingChange fits it again after a rotation, and fits any
+// window above the input panel when the panel comes or goes.
 #include "device/shell/ShellDialogs.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "device/core/Services.h"
 #include "platform/api/dialogs.h"
 #include "platform/api/shell.h"
+#include "platform/api/sip.h"
 #include "platform/api/window.h"
 
 namespace device {
@@ -58,6 +60,8 @@ void fit_to_screen(HWND hwnd, bool above_menu_bar) {
             bottom -= r.bottom - r.top;
         }
     }
+    SIPINFO sip;
+    if (SipGetInfo(&sip) && (sip.fdwFlags & SIPF_ON)) bottom = std::min<int>(bottom, sip.rcVisibleDesktop.bottom);
     MoveWindow(hwnd, area.left, area.top, area.right - area.left, std::max<LONG>(0, bottom - area.top), TRUE);
 }
 
@@ -91,7 +95,10 @@ BOOL SHHandleWMSettingChange(HWND hwnd, WPARAM wParam, LPARAM, SHACTIVATEINFO*) 
         return FALSE;
     }
     DWORD flags = 0;
-    if (wParam == SETTINGCHANGE_RESET && device::full_screen_flags(hwnd, &flags))
+    const bool full_screen = device::full_screen_flags(hwnd, &flags);
+    // The panel came or went: any window handed in makes room for it (or
+    // takes the room back); a turn refits only the full-screen dialogs.
+    if (wParam == SPI_SETSIPINFO || (wParam == SETTINGCHANGE_RESET && full_screen))
         device::fit_to_screen(hwnd, !(flags & SHIDIF_FULLSCREENNOMENUBAR));
     return TRUE;
 }

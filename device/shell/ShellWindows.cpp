@@ -10,6 +10,10 @@
 #include "device/core/Programs.h"
 #include "device/core/Services.h"
 #include "device/core/WindowManager.h"
+#include "device/shell/InputPanel.h"
+#include "device/shell/PopupMenu.h"
+#include "device/shell/SystemIcons.h"
+#include "device/storage/Shortcut.h"
 #include "device/shell/StartUp.h"
 #include "platform/api/files.h"
 #include "platform/api/gdi.h"
@@ -28,9 +32,6 @@ using namespace ce;
 constexpr UINT kForegroundChanged = WM_APP + 0x100;  // wParam: the new foreground window
 constexpr UINT kApplyFullScreen = WM_APP + 0x101;
 constexpr UINT_PTR kClockTimer = 1;
-constexpr UINT kClockTickMs = 60 * 1000;
-// The device's clock shows this time of day at boot.
-constexpr int kBootMinutes = 9 * 60;
 
 const COLORREF kBarBlue = RGB(0, 60, 140);
 const COLORREF kMenuBarGrey = RGB(206, 211, 222);
@@ -73,6 +74,12 @@ void draw_start_icon(HDC dc, int size) {
     fill(dc, RECT{x + 9 * s, y + 9 * s, x + 16 * s, y + 16 * s}, RGB(250, 200, 20));
 }
 
+UINT ms_to_next_minute() {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    return 60 * 1000 - (now.wSecond * 1000u + now.wMilliseconds);
+}
+
 DWORD full_screen_of(HWND hwnd) {
     std::lock_guard<std::mutex> g(g_full_screen_mu);
     auto it = g_full_screen.find(hwnd);
@@ -105,38 +112,88 @@ void lay_out_shell() {
     dev.work_area = RECT{0, bar, w, h};
 }
 
-// The Start menu: the shortcuts of the Start Menu's programs folder, by name;
-// choosing one starts it.
+// Programs the Start menu leaves out although a shortcut names them: the
+// test window program is the device's fixture for tests, which start it by
+// its path.
+constexpr const char16_t* kLeftOutOfStartMenu[] = {u"\\Windows\\testwin.exe"};
+
+bool left_out_of_start_menu(const std::u16string& shortcut) {
+    char16_t command[MAX_PATH];
+    if (!SHGetShortcutTarget(shortcut.c_str(), command, MAX_PATH)) return false;
+    const std::u16string target = SplitCommandLine(command).target;
+    for (const char16_t* program : kLeftOutOfStartMenu)
+        if (equal_ignore_case(target, program)) return true;
+    return false;
+}
+
+// The Start menu: the shortcuts of the Start Menu's programs folder, by name,
+// each with its program's small icon; choosing one starts it.
 void open_start_menu(HWND taskbar) {
+    const std::u16string folder = u"\\Windows\\Start Menu\\Programs\\";
     std::vector<std::u16string> names;
     WIN32_FIND_DATA found;
-    HANDLE find = FindFirstFile(u"\\Windows\\Start Menu\\Programs\\*.lnk", &found);
+    HANDLE find = FindFirstFile((folder + u"*.lnk").c_str(), &found);
     if (find != INVALID_HANDLE_VALUE) {
         do {
             if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
             std::u16string name = found.cFileName;
+            if (left_out_of_start_menu(folder + name)) continue;
             names.push_back(name.substr(0, name.size() - 4));
         } while (FindNextFile(find, &found));
         FindClose(find);
     }
     HMENU menu = CreatePopupMenu();
-    for (std::size_t i = 0; i < names.size(); ++i) AppendMenu(menu, MF_STRING, i + 1, names[i].c_str());
+    HIMAGELIST icons = system_image_list(true);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        AppendMenu(menu, MF_STRING, i + 1, names[i].c_str());
+        set_menu_item_icon(menu, i + 1, icons, system_icon_index(folder + names[i] + u".lnk", 0));
+    }
     if (names.empty()) AppendMenu(menu, MF_GRAYED, 0, u"(no programs)");
     UINT_PTR chosen = static_cast<UINT_PTR>(
         TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD, 0, shell_bar_height(), 0, taskbar, nullptr));
     DestroyMenu(menu);
     if (chosen == 0) return;
-    std::u16string path = u"\\Windows\\Start Menu\\Programs\\" + names[chosen - 1] + u".lnk";
+    std::u16string path = folder + names[chosen - 1] + u".lnk";
     SHELLEXECUTEINFO info;
     info.fMask = SEE_MASK_FLAG_NO_UI;
     info.lpFile = path.c_str();
     ShellExecuteEx(&info);
 }
 
+// On the Today screen the task bar says "Start" beside the flag; in front of
+// a program, the program's title.
+bool today_in_front() {
+    HWND fg = GetForegroundWindow();
+    return fg == nullptr || fg == GetDesktopWindow();
+}
+
+std::u16string bar_title() {
+    if (today_in_front()) return u"Start";
+    char16_t title[128] = u"";
+    GetWindowText(GetForegroundWindow(), title, 128);
+    return title;
+}
+
+// Where a tap opens the Start menu: the flag, and the word "Start" beside it
+// when the bar shows it.
+int start_reach_px(HWND taskbar) {
+    const int flag = shell_bar_height();
+    if (!today_in_front()) return flag;
+    HDC dc = GetDC(taskbar);
+    HFONT font = bar_font(true);
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE word{0, 0};
+    GetTextExtentPoint32(dc, u"Start", 5, &word);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    ReleaseDC(taskbar, dc);
+    return flag + 2 * screen_scale() + word.cx;
+}
+
 LRESULT taskbar_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_LBUTTONUP:
-            if (GET_X_LPARAM(lParam) < shell_bar_height() && GET_Y_LPARAM(lParam) >= 0 &&
+            if (GET_X_LPARAM(lParam) < start_reach_px(hwnd) && GET_Y_LPARAM(lParam) >= 0 &&
                 !(full_screen_of(GetForegroundWindow()) & SHFS_HIDESTARTICON))
                 open_start_menu(hwnd);
             return 0;
@@ -144,9 +201,10 @@ LRESULT taskbar_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             if (wParam == SETTINGCHANGE_RESET) lay_out_shell();
             return 0;
         case WM_CREATE:
-            SetTimer(hwnd, kClockTimer, kClockTickMs, nullptr);
-            return 0;
         case WM_TIMER:
+        case WM_TIMECHANGE:
+            // The clock changes at the turn of each minute of the device's time.
+            SetTimer(hwnd, kClockTimer, ms_to_next_minute(), nullptr);
             InvalidateRect(hwnd, nullptr, FALSE);
             return 0;
         case kForegroundChanged:
@@ -164,12 +222,12 @@ LRESULT taskbar_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             int h = r.bottom;
             bool hide_start = (full_screen_of(GetForegroundWindow()) & SHFS_HIDESTARTICON) != 0;
             if (!hide_start) draw_start_icon(dc, h);
-            char16_t title[128] = u"";
-            if (HWND fg = GetForegroundWindow()) GetWindowText(fg, title, 128);
-            draw_text(dc, title, RECT{h + 2 * screen_scale(), 0, r.right - 50 * screen_scale(), h}, DT_LEFT, RGB(255, 255, 255), true);
-            unsigned minutes = kBootMinutes + GetTickCount() / 60000;
+            draw_text(dc, bar_title(), RECT{h + 2 * screen_scale(), 0, r.right - 50 * screen_scale(), h}, DT_LEFT,
+                      RGB(255, 255, 255), true);
+            SYSTEMTIME now;
+            GetLocalTime(&now);
             char clock[16];
-            std::snprintf(clock, sizeof clock, "%u:%02u", (minutes / 60) % 24, minutes % 60);
+            std::snprintf(clock, sizeof clock, "%u:%02u", static_cast<unsigned>(now.wHour), static_cast<unsigned>(now.wMinute));
             draw_text(dc, std::u16string(clock, clock + std::char_traits<char>::length(clock)),
                       RECT{r.right - 48 * screen_scale(), 0, r.right - 4 * screen_scale(), h}, DT_RIGHT, RGB(255, 255, 255), false);
             EndPaint(hwnd, &ps);
@@ -180,13 +238,22 @@ LRESULT taskbar_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+// The input-panel button: a tap shows the panel, or hides it. While the
+// panel is up the button looks pressed.
 LRESULT sip_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_LBUTTONUP) {
+        RECT r;
+        GetClientRect(hwnd, &r);
+        if (controls::contains(r, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}))
+            toggle_input_panel();
+        return 0;
+    }
     if (msg != WM_PAINT) return DefWindowProc(hwnd, msg, wParam, lParam);
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
     RECT r;
     GetClientRect(hwnd, &r);
-    fill(dc, r, kMenuBarGrey);
+    fill(dc, r, input_panel_shown() ? RGB(150, 160, 182) : kMenuBarGrey);
     // A small keyboard: a dark outline with a row of keys.
     int s = screen_scale();
     RECT kb{r.right / 2 - 8 * s, r.bottom / 2 - 5 * s, r.right / 2 + 8 * s, r.bottom / 2 + 5 * s};
@@ -419,6 +486,7 @@ void create_shell_bars(HINSTANCE instance, HWND desktop) {
     g_sip = CreateWindowEx(WS_EX_TOPMOST | WS_EX_NOACTIVATE, u"MS_SIPBUTTON", u"", WS_VISIBLE, 0, 0, 0, 0, nullptr,
                            nullptr, instance, nullptr);
     lay_out_shell();
+    create_input_panel(instance);
     Device& dev = Device::get();
     Lock lk(dev.mu);
     dev.foreground_watcher = g_taskbar;

@@ -141,9 +141,13 @@ struct SHACTIVATEINFO {
     UINT fReserved = 0;
 };
 
-// For WM_SETTINGCHANGE of a window made full-screen by SHInitDialog: after a
-// rotation (wParam 0x3002) fits it to the new screen as SHInitDialog did,
-// its menu bar included. Other windows and changes are left alone (TRUE).
+// For WM_SETTINGCHANGE. When the input panel came or went (wParam
+// SPI_SETSIPINFO) fits hwnd, any top-level window, from under the task bar
+// down to the panel's top while it is up, else to its menu bar's top (the
+// screen's bottom when it has none, or for a dialog SHInitDialog made
+// full-screen without one). After a rotation (wParam 0x3002) fits a window
+// made full-screen by SHInitDialog to the new screen as SHInitDialog did.
+// Other windows and changes are left alone (TRUE).
 BOOL SHHandleWMSettingChange(HWND hwnd, WPARAM wParam, LPARAM lParam, SHACTIVATEINFO* info);
 
 }  // namespace ce

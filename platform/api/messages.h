@@ -25,6 +25,7 @@ constexpr UINT WM_ERASEBKGND = 0x0014;
 constexpr UINT WM_SYSCOLORCHANGE = 0x0015;
 constexpr UINT WM_SHOWWINDOW = 0x0018;
 constexpr UINT WM_SETTINGCHANGE = 0x001A;
+constexpr UINT WM_TIMECHANGE = 0x001E;
 constexpr UINT WM_CANCELMODE = 0x001F;
 constexpr UINT WM_SETCURSOR = 0x0020;
 constexpr UINT WM_WINDOWPOSCHANGING = 0x0046;  // lParam: WINDOWPOS*, which the window may change
@@ -88,6 +89,13 @@ constexpr UINT VK_LEFT = 0x25;
 constexpr UINT VK_UP = 0x26;
 constexpr UINT VK_RIGHT = 0x27;
 constexpr UINT VK_DOWN = 0x28;
+// The keys of punctuation marks on a US keyboard.
+constexpr UINT VK_OEM_1 = 0xBA;       // ; and :
+constexpr UINT VK_OEM_COMMA = 0xBC;   // , and <
+constexpr UINT VK_OEM_MINUS = 0xBD;   // - and _
+constexpr UINT VK_OEM_PERIOD = 0xBE;  // . and >
+constexpr UINT VK_OEM_2 = 0xBF;       // / and ?
+constexpr UINT VK_OEM_7 = 0xDE;       // ' and "
 
 // WM_NOTIFY's lParam points at a header that starts every notification.
 struct NMHDR {

@@ -33,6 +33,7 @@ BOOL ShellExecuteEx(SHELLEXECUTEINFO* info);
 constexpr DWORD SHRG_RETURNCMD = 0x00000001;     // answer the result instead of sending it
 constexpr DWORD SHRG_NOTIFYPARENT = 0x00000002;  // send the result to the window's parent
 constexpr DWORD SHRG_LONGDELAY = 0x00000008;     // wait 1000 ms instead of 600 ms
+constexpr DWORD SHRG_NOANIMATION = 0x00000010;   // draw no ring of dots while waiting
 constexpr UINT GN_CONTEXTMENU = 1000;
 
 struct SHRGINFO {
@@ -54,7 +55,9 @@ struct NMRGINFO {
 // answers GN_CONTEXTMENU (or, without SHRG_RETURNCMD, sends WM_NOTIFY with
 // NMRGINFO to the window, or its parent with SHRG_NOTIFYPARENT, and answers
 // GN_CONTEXTMENU) and the release of that touch is swallowed. A release or a
-// larger movement first answers 0 and leaves those messages queued.
+// larger movement first answers 0 and leaves those messages queued. While
+// it waits a ring of red dots fills in round the point, over the screen,
+// and goes when the wait ends; SHRG_NOANIMATION leaves it out.
 DWORD SHRecognizeGesture(SHRGINFO* info);
 
 }  // namespace ce

@@ -26,6 +26,27 @@ DWORD GetTickCount();
 // polling in a loop sees time move as on the platform.
 void Sleep(DWORD ms);
 
+// A date and time of day; wDayOfWeek counts from Sunday (0).
+struct SYSTEMTIME {
+    WORD wYear = 0;
+    WORD wMonth = 0;  // 1 to 12
+    WORD wDayOfWeek = 0;
+    WORD wDay = 0;
+    WORD wHour = 0;
+    WORD wMinute = 0;
+    WORD wSecond = 0;
+    WORD wMilliseconds = 0;
+};
+
+// The device's date and time of day: the clock as set at boot, moved on by
+// device time (so a scripted run sees the same date on every run).
+void GetLocalTime(SYSTEMTIME* time);
+// Sets the device's date and time of day (wDayOfWeek is ignored) and tells
+// every top-level window with WM_TIMECHANGE, topmost first, without waiting
+// for them. FALSE with ERROR_INVALID_PARAMETER for a null time or a date or
+// time that does not exist (years 1601 to 30827).
+BOOL SetLocalTime(const SYSTEMTIME* time);
+
 // Starts a device thread in the calling process. The handle is signalled when
 // the thread ends; close it with CloseHandle.
 HANDLE CreateThread(void* security, DWORD stackSize, LPTHREAD_START_ROUTINE start, void* param,

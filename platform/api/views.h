@@ -27,7 +27,12 @@ inline constexpr LPCWSTR WC_SOFTKEYBAR = u"MS_SOFTKEY_CE_1.0";
 // Shows its window text (WM_SETTEXT) in lines of the Tahoma font: paragraphs
 // end at CR, LF or CR LF and wrap at the window's width unless the window has
 // WS_HSCROLL or ES_AUTOHSCROLL. It manages the scroll bars its creation style
-// names. The text is for reading: keys scroll it and do not change it.
+// names. Typed characters (WM_CHAR) go in at the insertion point, which a tap
+// places (WM_SETTEXT puts it at the start) and which shows as a caret while
+// the view has the focus: Return starts a new paragraph (CR LF), Backspace
+// takes the character before it, and each change sends EN_UPDATE and
+// EN_CHANGE to the parent. With ES_READONLY nothing typed changes the text.
+// The arrow keys scroll.
 
 constexpr UINT EM_SCROLL = 0x00B5;              // wParam SB_LINEUP .. SB_PAGEDOWN; answers MAKELRESULT(lines moved, TRUE)
 constexpr UINT EM_LINESCROLL = 0x00B6;          // wParam columns, lParam lines (may be negative), moved in one

@@ -306,6 +306,8 @@ constexpr int SM_CYSMICON = 50;
 int GetSystemMetrics(int index);
 
 constexpr UINT SPI_GETWORKAREA = 0x0030;
+// SPI_GETWORKAREA fills a RECT with the screen below the task bar; any other
+// action fails with ERROR_NOT_SUPPORTED.
 BOOL SystemParametersInfo(UINT action, UINT param, void* value, UINT winIni);
 
 inline LPCWSTR const IDC_WAIT = reinterpret_cast<LPCWSTR>(32514);

@@ -180,6 +180,35 @@ TEST_F(ViewsTest, TapFocusesAViewAndADragDoesNotScrollIt) {
     EXPECT_EQ(scroll_info(edit, SB_VERT).nPos, 0);
 }
 
+// Typed characters go in at the insertion point a tap places; Backspace takes
+// a paragraph break as one; each change tells the parent; a read-only view
+// takes nothing.
+TEST_F(ViewsTest, RichEditTypesAtTheTappedInsertionPoint) {
+    HWND edit = create(MSFTEDIT_CLASS, WS_VSCROLL, RECT{0, 0, 200, 120}, u"ab\r\ncd");
+    HWND locked = create(MSFTEDIT_CLASS, ES_READONLY, RECT{0, 130, 200, 160}, u"fixed", 101);
+    auto type_at = [&](HWND view, POINT client, const std::u16string& keys) {
+        ClientToScreen(view, &client);
+        tap(client);
+        for (char16_t c : keys) device::inject_char(c);
+        settle();
+    };
+    // A tap below the last line places the point on the last line.
+    commands().clear();
+    type_at(edit, POINT{1, 1}, u"X");
+    EXPECT_EQ(title_of(edit), u"Xab\r\ncd");
+    type_at(edit, POINT{150, 100}, u"!\r");  // past the last line's end
+    EXPECT_EQ(title_of(edit), u"Xab\r\ncd!\r\n");
+    type_at(edit, POINT{1, 100}, u"\b\b");  // at the empty last line: the break, then the mark
+    EXPECT_EQ(title_of(edit), u"Xab\r\ncd");
+    type_at(edit, POINT{1, 100}, u"\b");  // at the start of "cd"
+    EXPECT_EQ(title_of(edit), u"Xabcd");
+    int changes = 0;
+    for (const Command& c : commands()) changes += c.from == edit && c.code == EN_CHANGE;
+    EXPECT_EQ(changes, 6);
+    type_at(locked, POINT{1, 1}, u"Y\b");
+    EXPECT_EQ(title_of(locked), u"fixed");
+}
+
 // A message from a view's own range that the device does not offer fails loudly.
 TEST_F(ViewsTest, UnsupportedMessagesFail) {
     struct Case {

@@ -96,5 +96,43 @@ TEST_F(DeviceTest, TheNotifyingFormSendsTheHoldPointInScreenCoordinates) {
     EXPECT_EQ(recorded({WM_NOTIFY, WM_APP, WM_LBUTTONUP}), expected);
 }
 
+// The ring of dots shows round the touch's screen point while the recogniser
+// waits, and goes whichever way the wait ends; SHRG_NOANIMATION shows none.
+TEST_F(DeviceTest, TheHoldRingShowsWhileTheRecogniserWaits) {
+    struct RingCase {
+        const char* what;
+        DWORD flags;
+        DWORD hold_ms;
+        bool shown;
+    } cases[] = {
+        {"hold", SHRG_RETURNCMD, 700, true},
+        {"tap", SHRG_RETURNCMD, 100, true},
+        {"no animation", SHRG_RETURNCMD | SHRG_NOANIMATION, 700, false},
+    };
+    HWND a = spawn_window(u"A", WS_VISIBLE, RECT{10, 20, 230, 300});
+    SetWindowLong(a, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(hold_proc));
+    device::Device& dev = device::Device::get();
+    auto ring = [&] {
+        device::Lock lk(dev.mu);
+        return dev.hold_ring;
+    };
+    for (const RingCase& c : cases) {
+        g_flags = c.flags;
+        inject_touch(Touch::Down, 50, 60);
+        Sleep(c.hold_ms / 2);
+        const device::Device::HoldRing waiting = ring();
+        EXPECT_EQ(waiting.shown, c.shown) << c.what;
+        if (c.shown) {
+            EXPECT_EQ(waiting.centre.x, 50) << c.what;
+            EXPECT_EQ(waiting.centre.y, 60) << c.what;
+            EXPECT_EQ(waiting.delay_ms, 600u) << c.what;
+        }
+        Sleep(c.hold_ms - c.hold_ms / 2);
+        inject_touch(Touch::Up, 50, 60);
+        settle();
+        EXPECT_FALSE(ring().shown) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace coretest

@@ -17,10 +17,11 @@ BOOL collect(HWND hwnd, LPARAM param) {
     return TRUE;
 }
 
-// The shell's topmost bars, when the device has them, stay in front of every program.
+// The shell's topmost bars and its hidden input panel, when the device has
+// them, stay in front of every program.
 std::vector<HWND> with_shell_bars(std::vector<HWND> programs) {
     std::vector<HWND> out;
-    for (const char16_t* bar : {u"MS_SIPBUTTON", u"HHTaskBar"})  // the later one is on top
+    for (const char16_t* bar : {u"SipWndClass", u"MS_SIPBUTTON", u"HHTaskBar"})  // the later one is on top
         if (HWND h = FindWindow(bar, nullptr)) out.push_back(h);
     out.insert(out.end(), programs.begin(), programs.end());
     return out;
