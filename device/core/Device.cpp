@@ -76,6 +76,12 @@ Device& Device::boot(const Config& config) {
 void Device::shutdown() {
     Device& dev = get();
     DeviceThread* self = require_self();
+    {
+        // A device that kept pace with the host ends on the virtual clock:
+        // what its programs still wait for on the way out takes no host time.
+        Lock lk(dev.mu);
+        dev.pacing_ = false;
+    }
     shutdown_services(dev);
     std::vector<WindowData> driver_data;
     {

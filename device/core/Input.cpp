@@ -66,6 +66,37 @@ void inject_key(ce::UINT vk) {
     if (w->thread->wait == Wait::Queue) dev.wake(w->thread);
 }
 
+namespace {
+
+// A thread that never translates its keys keeps no more than this many
+// characters waiting for TranslateMessage.
+constexpr std::size_t kMaxTypedKeys = 64;
+
+ce::UINT key_of(char16_t c) {
+    if (c >= u'a' && c <= u'z') return static_cast<ce::UINT>(c - u'a' + 'A');
+    if ((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')) return c;
+    return c == u' ' ? ce::VK_SPACE : 0;
+}
+
+}  // namespace
+
+void inject_text(char16_t c) {
+    Device& dev = Device::get();
+    require_self();
+    Lock lk(dev.mu);
+    Window* w = dev.focus != nullptr ? dev.focus : dev.active;
+    if (w == nullptr) return;
+    const auto now = static_cast<DWORD>(dev.now_ms());
+    const ce::UINT vk = key_of(c);
+    auto& typed = w->thread->typed_keys;
+    if (typed.size() == kMaxTypedKeys) typed.erase(typed.begin());
+    typed.push_back(DeviceThread::TypedKey{w->handle, vk, now, c});
+    const ce::LPARAM up = static_cast<ce::LPARAM>(static_cast<std::uint32_t>(1 | (1L << 30) | (1L << 31)));
+    w->thread->input.push_back(ce::MSG{w->handle, ce::WM_KEYDOWN, vk, 1, now, dev.last_touch});
+    w->thread->input.push_back(ce::MSG{w->handle, ce::WM_KEYUP, vk, up, now, dev.last_touch});
+    if (w->thread->wait == Wait::Queue) dev.wake(w->thread);
+}
+
 void inject_char(char16_t c) {
     Device& dev = Device::get();
     require_self();

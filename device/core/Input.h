@@ -16,6 +16,12 @@ void inject_touch(Touch kind, int x, int y);
 void inject_key(ce::UINT vk);
 // A typed character as WM_CHAR to the focus window (else the foreground window).
 void inject_char(char16_t c);
+// A character typed as the platform's keyboards type it: WM_KEYDOWN of its
+// key (a letter's or digit's own, VK_SPACE, else 0 as the input panel sends
+// a character without a key), which TranslateMessage turns into WM_CHAR of
+// that character, then WM_KEYUP; to the focus window (else the foreground
+// window).
+void inject_text(char16_t c);
 // Turns the screen: width and height swap, and every top-level window hears
 // WM_SETTINGCHANGE with 0x3002, topmost first (the shell lays itself out
 // before the programs do).

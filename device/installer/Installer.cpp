@@ -233,4 +233,11 @@ std::string install_package(const std::string& host_package_dir) {
 
 std::string uninstall_package(const std::u16string& name) { return run_installer(u"/uninstall " + name); }
 
+bool package_installed(const std::u16string& name) {
+    StorageLease lease;
+    DWORD attributes = 0;
+    return lease.fs() != nullptr &&
+           lease.fs()->GetAttributes(kRecordFolder + u"\\" + name + u".manifest", &attributes) == ERROR_SUCCESS;
+}
+
 }  // namespace device

@@ -14,5 +14,8 @@ namespace device {
 std::string install_package(const std::string& host_package_dir);
 // Runs the installer to remove the installed package NAME; waits until it ends.
 std::string uninstall_package(const std::u16string& name);
+// The installer keeps a record of the package NAME: it is installed. Any host
+// thread; reads the device folder, makes no device call.
+bool package_installed(const std::u16string& name);
 
 }  // namespace device

@@ -1,0 +1,516 @@
+#include "device/frontend/LiveSession.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "device/core/Device.h"
+#include "device/core/Programs.h"
+#include "device/core/TouchTrail.h"
+#include "device/frontend/HelpOverlay.h"
+#include "device/frontend/WindowPicture.h"
+#include "device/installer/Installer.h"
+#include "platform/api/text.h"
+
+namespace pocketsim {
+
+namespace {
+
+using HostClock = std::chrono::steady_clock;
+using device::Device;
+
+// Host time between two pictures while the screen keeps changing: about 66
+// pictures a second at most, whatever the device draws meanwhile.
+constexpr auto kPictureGap = std::chrono::milliseconds(15);
+constexpr char kProductPackage[] = "Zemrick";
+constexpr char kEngineFile[] = "Zemrick.exe";
+
+// What a face handed the session, stamped with the host's time.
+struct Input {
+    enum class Kind { Touch, Key, Text };
+    explicit Input(Kind k) : kind(k) {}
+    Kind kind;
+    device::Touch touch = device::Touch::Down;
+    int x = 0;
+    int y = 0;
+    LiveKey key = LiveKey::Help;
+    std::u16string text;
+    HostClock::time_point at;
+};
+
+// The touch screen is read every kSampleMs of device time: the stylus's
+// moves reach the device at most once a reading, the latest position, so
+// that a drag scrolls alike whatever rate the host's mouse reports at. The
+// stylus going down and coming up pass at once; a move still held when it
+// comes up is dropped, as the release carries the latest position.
+class TouchFeed {
+public:
+    static constexpr std::uint64_t kSampleMs = 10;
+
+    bool touching() const { return touching_; }
+    void down(std::uint64_t at_ms) {
+        touching_ = true;
+        held_.reset();
+        last_ms_ = at_ms;
+    }
+    void up() {
+        touching_ = false;
+        held_.reset();
+    }
+    // A later move replaces one held; a move without the stylus down is none.
+    void hold(const Input& move, std::uint64_t arrived_ms) {
+        if (touching_) held_ = Held{move.x, move.y, arrived_ms};
+    }
+    // When the held move is due: at the next reading, and not before it came.
+    std::optional<std::uint64_t> due_ms() const {
+        if (!held_) return std::nullopt;
+        return std::max(last_ms_ + kSampleMs, held_->arrived_ms);
+    }
+    ce::POINT take(std::uint64_t at_ms) {
+        last_ms_ = at_ms;
+        const ce::POINT p{held_->x, held_->y};
+        held_.reset();
+        return p;
+    }
+
+private:
+    struct Held {
+        int x;
+        int y;
+        std::uint64_t arrived_ms;
+    };
+    bool touching_ = false;
+    std::optional<Held> held_;
+    std::uint64_t last_ms_ = 0;
+};
+
+bool names_package_work(const scenario::Script& script) {
+    for (const scenario::Command& cmd : script.commands)
+        if (cmd.verb() == "install" || cmd.verb() == "uninstall") return true;
+    return false;
+}
+
+// The lines the session plays before it takes input: the screen first (so
+// that the recording plays on the screen the session had), the scenario,
+// and the product's installation when the scenario leaves the product alone.
+std::vector<std::string> opening_lines(const LiveSettings& settings) {
+    std::vector<std::string> lines;
+    const auto& commands = settings.script.commands;
+    std::size_t i = 0;
+    if (commands.empty() || commands.front().verb() != "screen")
+        lines.push_back("screen " + std::to_string(settings.options.screen_width) + "x" +
+                        std::to_string(settings.options.screen_height));
+    for (; i < commands.size() && (commands[i].verb() == "screen" || commands[i].verb() == "coords"); ++i)
+        lines.push_back(commands[i].source);
+    if (!names_package_work(settings.script)) lines.push_back("install");
+    for (; i < commands.size(); ++i) lines.push_back(commands[i].source);
+    return lines;
+}
+
+}  // namespace
+
+struct LiveSession::Impl {
+    explicit Impl(LiveSettings s) : settings(std::move(s)) {}
+
+    LiveSettings settings;
+    std::function<void()> notify;
+    std::thread thread;
+
+    mutable std::mutex mu;
+    std::deque<Input> inbox;             // mu
+    bool stop_wanted = false;            // mu
+    HostClock::time_point stop_asked_at; // mu
+    bool ended = false;                  // mu
+    int status = 0;                      // mu
+    Device* device = nullptr;            // mu: while faces may nudge it
+    device::gdi::Surface shown;          // mu: the picture faces get
+    std::uint64_t shown_serial = 0;      // mu
+    std::string title;                   // mu
+
+    // The session thread's own.
+    std::ofstream log;
+    std::ofstream recording;
+    std::unique_ptr<Player> player;
+    std::deque<Input> pending;           // inputs taken from the inbox, oldest first
+    TouchFeed feed;
+    bool help_shown = false;
+    bool swallowing_touch = false;       // the touch that closed the help reaches nothing
+    bool stopping = false;
+    HostClock::time_point stop_at;
+    bool overlay_changed = true;
+    std::uint64_t pictured_handovers = 0;
+    HostClock::time_point last_picture{};
+    device::gdi::Surface frame;
+
+    // Device threads log too.
+    std::mutex log_mu;
+    void emit(const std::string& line) {
+        std::lock_guard<std::mutex> g(log_mu);
+        std::cout << line << '\n';
+        log << line << std::endl;
+    }
+
+    void record(const std::string& line) {
+        if (!recording.is_open()) return;
+        // Flushed line by line: a session that is killed leaves a file that plays.
+        recording << line << std::endl;
+    }
+
+    void changed() {
+        if (notify) notify();
+    }
+
+    // --- The session thread ------------------------------------------------
+
+    void run() {
+        player = std::make_unique<Player>(settings.options, [this](const std::string& line) { emit(line); });
+        std::string text;
+        for (const std::string& line : opening_lines(settings)) text += line + "\n";
+        const scenario::Script opening = scenario::parse(text, settings.options.file_name);
+        int status = opening.error ? 2 : player->boot(opening);
+        if (opening.error) emit(*opening.error);
+        if (status == 0) {
+            for (const scenario::Command& cmd : opening.commands) {
+                record(cmd.source);
+                player->play(cmd);
+            }
+            live();
+            status = player->finish();
+        }
+        player.reset();
+        {
+            std::lock_guard<std::mutex> g(mu);
+            this->status = status;
+            ended = true;
+        }
+        changed();
+    }
+
+    void live() {
+        Device& dev = Device::get();
+        {
+            device::Lock lk(dev.mu);
+            dev.keep_pace_with_host(lk);
+        }
+        {
+            std::lock_guard<std::mutex> g(mu);
+            device = &dev;
+        }
+        emit("pocketsim: the device is yours; F1 shows its gestures and keys");
+        for (;;) {
+            const std::uint64_t waited = player->wait_live([this](std::uint64_t) { return look(); });
+            record("wait " + std::to_string(waited));
+            if (stopping) break;
+            const std::uint64_t now = device_now();
+            if (std::optional<std::string> line = next_command(now)) {
+                const scenario::Script one = scenario::parse(*line, "live");
+                record(*line);
+                player->play(one.commands.front());
+            }
+        }
+        std::lock_guard<std::mutex> g(mu);
+        device = nullptr;
+    }
+
+    static std::uint64_t device_now() {
+        Device& dev = Device::get();
+        device::Lock lk(dev.mu);
+        return dev.now_ms();
+    }
+
+    // While the device is still: takes new input, answers when the driver
+    // is to wake for the next command, and brings the picture up to date.
+    Device::LiveAnswer look() {
+        {
+            std::lock_guard<std::mutex> g(mu);
+            while (!inbox.empty()) {
+                pending.push_back(std::move(inbox.front()));
+                inbox.pop_front();
+            }
+            stopping = stop_wanted;
+            stop_at = stop_asked_at;
+        }
+        absorb();
+        Device::LiveAnswer answer;
+        // The session ends when it was asked to: the recording's last wait
+        // lasts until then.
+        if (stopping) answer.wake_ms = Device::get().paced_time_ms(stop_at);
+        else if (std::optional<std::uint64_t> at = next_due()) answer.wake_ms = *at;
+        answer.look_again = refresh();
+        return answer;
+    }
+
+    std::uint64_t arrival_ms(const Input& in) const { return Device::get().paced_time_ms(in.at); }
+
+    static bool is_device_input(const Input& in) {
+        return !(in.kind == Input::Kind::Touch && in.touch == device::Touch::Move) &&
+               !(in.kind == Input::Kind::Key && in.key == LiveKey::Help);
+    }
+
+    // Takes the inputs at the front that need no device time: the help, the
+    // key or touch that closes it, moves (held for the next reading), a touch
+    // that is no touch of the stylus.
+    void absorb() {
+        while (!pending.empty()) {
+            const Input& in = pending.front();
+            const bool touch = in.kind == Input::Kind::Touch;
+            if (swallowing_touch && touch) {
+                swallowing_touch = in.touch != device::Touch::Up;
+            } else if (help_shown && !(touch && in.touch != device::Touch::Down)) {
+                help_shown = false;
+                overlay_changed = true;
+                swallowing_touch = touch;
+            } else if (in.kind == Input::Kind::Key && in.key == LiveKey::Help) {
+                help_shown = true;
+                overlay_changed = true;
+            } else if (touch && in.touch == device::Touch::Move) {
+                feed.hold(in, arrival_ms(in));
+            } else if (touch && (in.touch == device::Touch::Down) == feed.touching()) {
+                // A second touch-down, or a release without a touch: no stylus does that.
+            } else {
+                return;
+            }
+            pending.pop_front();
+        }
+    }
+
+    // The device time of the next command: the held move at its reading,
+    // else the next input when it came (a release drops the held move).
+    std::optional<std::uint64_t> next_due() const {
+        std::optional<std::uint64_t> at = feed.due_ms();
+        if (!pending.empty()) {
+            const Input& front = pending.front();
+            const std::uint64_t came = arrival_ms(front);
+            const bool drops_move = front.kind == Input::Kind::Touch && front.touch == device::Touch::Up;
+            if (!at || drops_move || came < *at) at = came;
+        }
+        return at;
+    }
+
+    // The driver is awake at device time `now`: the command for what is due.
+    std::optional<std::string> next_command(std::uint64_t now) {
+        const std::optional<std::uint64_t> move = feed.due_ms();
+        const bool front_due = !pending.empty() && arrival_ms(pending.front()) <= now;
+        const bool front_drops_move = front_due && pending.front().kind == Input::Kind::Touch &&
+                                      pending.front().touch == device::Touch::Up;
+        if (move && *move <= now && !front_drops_move &&
+            (!front_due || *move <= arrival_ms(pending.front()))) {
+            const ce::POINT p = feed.take(now);
+            return "move " + point_words(p.x, p.y);
+        }
+        if (!front_due) return std::nullopt;
+        Input in = std::move(pending.front());
+        pending.pop_front();
+        switch (in.kind) {
+            case Input::Kind::Touch:
+                if (in.touch == device::Touch::Down) feed.down(now);
+                else feed.up();
+                return std::string(in.touch == device::Touch::Down ? "down " : "up ") + point_words(in.x, in.y);
+            case Input::Kind::Key:
+                return key_command(in.key);
+            case Input::Kind::Text:
+                return text_command(in.text);
+        }
+        return std::nullopt;
+    }
+
+    // A screen pixel in the scenario's numbers: its `coords` are the
+    // recording's too.
+    std::string point_words(int x, int y) const {
+        long long width = 0, height = 0;
+        {
+            Device& dev = Device::get();
+            device::Lock lk(dev.mu);
+            width = dev.config.screen_width;
+            height = dev.config.screen_height;
+        }
+        const scenario::PointSpec p = player->coords().spec_for(ce::POINT{x, y}, width, height);
+        return std::to_string(p.x) + " " + std::to_string(p.y);
+    }
+
+    std::optional<std::string> key_command(LiveKey key) {
+        const LiveKeyInfo& info = info_of(key);
+        if (info.function_key == 0) return "key " + std::string(info.command);
+        if (key == LiveKey::Screenshot) {
+            const std::string name = next_shot_name(settings.options.out_dir);
+            if (name.empty()) {
+                emit("pocketsim: no free screenshot name is left in " + settings.options.out_dir);
+                return std::nullopt;
+            }
+            emit("pocketsim: screenshot " +
+                 (std::filesystem::path(settings.options.out_dir) / (name + ".png")).string());
+            // What the face shows: the trail lies over the screen while the finger is down.
+            return "shot " + name + (feed.touching() ? " trail" : "");
+        }
+        // A soft key or the input-panel button that is not on the screen now
+        // (a program without a menu bar, a full-screen one) cannot be pressed.
+        const std::string command = info.command;
+        if (command.rfind("tap ", 0) == 0) {
+            const scenario::Script tap = scenario::parse(command, "live");
+            std::size_t at = 1;
+            scenario::PointSpec spec;
+            std::string why;
+            scenario::read_point(tap.commands.front().words, at, spec);
+            if (!player->coords().point(spec, &why)) {
+                emit("pocketsim: F" + std::to_string(info.function_key) + " (" + info.help + ") does nothing: " + why);
+                return std::nullopt;
+            }
+        }
+        return command;
+    }
+
+    // Typed text in the device's code page; a character it lacks cannot be typed.
+    std::optional<std::string> text_command(const std::u16string& typed) {
+        std::string bytes;
+        for (char16_t c : typed) {
+            const std::string one = ce::WideToAnsi(std::u16string(1, c));
+            if (ce::AnsiToWide(one) == std::u16string(1, c)) bytes += one;
+            else emit("pocketsim: a character outside the device's code page is not typed");
+        }
+        if (bytes.empty()) return std::nullopt;
+        return "text " + scenario::quote(bytes);
+    }
+
+    DeviceState device_state() const {
+        DeviceState state;
+        state.product_installed = device::package_installed(ce::AnsiToWide(kProductPackage));
+        Device& dev = Device::get();
+        device::Lock lk(dev.mu);
+        for (const auto& p : dev.processes)
+            if (!p->ended && device::equal_ignore_case(device::file_name_of(p->path), ce::AnsiToWide(kEngineFile)))
+                state.engine_running = true;
+        return state;
+    }
+
+    // Composes a new picture when the device has run or the help changed,
+    // no sooner than kPictureGap after the last: the host instant to look
+    // again at for one that is owed.
+    HostClock::time_point refresh() {
+        const std::uint64_t handovers = Device::get().handovers();
+        if (handovers == pictured_handovers && !overlay_changed) return HostClock::time_point::max();
+        const HostClock::time_point now = HostClock::now();
+        if (now < last_picture + kPictureGap) return last_picture + kPictureGap;
+        pictured_handovers = handovers;
+        overlay_changed = false;
+        last_picture = now;
+        window_picture(device::last_touch_trail().finger_down, frame);
+        const DeviceState state = device_state();
+        if (help_shown) draw_help(frame, state);
+        const std::string title = "pocketsim \u2014 " + std::to_string(frame.width()) + "x" +
+                                  std::to_string(frame.height()) + " \u2014 " + describe(state);
+        bool news = false;
+        {
+            std::lock_guard<std::mutex> g(mu);
+            if (!(frame == shown)) {
+                shown = frame;
+                ++shown_serial;
+                news = true;
+            }
+            if (title != this->title) {
+                this->title = title;
+                news = true;
+            }
+        }
+        if (news) changed();
+        return HostClock::time_point::max();
+    }
+
+    // --- Faces' threads ------------------------------------------------------
+
+    void post(Input in) {
+        in.at = HostClock::now();
+        std::lock_guard<std::mutex> g(mu);
+        if (ended || stop_wanted) return;
+        inbox.push_back(std::move(in));
+        if (device != nullptr) device->nudge();
+    }
+};
+
+LiveSession::LiveSession(LiveSettings settings) : impl_(std::make_unique<Impl>(std::move(settings))) {}
+
+LiveSession::~LiveSession() {
+    if (impl_->thread.joinable()) stop();
+}
+
+void LiveSession::on_change(std::function<void()> notify) { impl_->notify = std::move(notify); }
+
+bool LiveSession::start(std::string* why) {
+    Impl& s = *impl_;
+    std::error_code ec;
+    std::filesystem::create_directories(s.settings.options.out_dir, ec);
+    s.log.open(std::filesystem::path(s.settings.options.out_dir) / "log.txt", std::ios::binary | std::ios::trunc);
+    if (!s.settings.record_path.empty()) {
+        s.recording.open(s.settings.record_path, std::ios::binary | std::ios::trunc);
+        if (!s.recording) {
+            *why = "the recording cannot be written to " + s.settings.record_path;
+            return false;
+        }
+        s.record("# A session of pocketsim's live device; play it with pocketsim" +
+                 std::string(s.settings.options.line_step_ms != 4
+                                 ? " --line-step " + std::to_string(s.settings.options.line_step_ms)
+                                 : "") +
+                 ".");
+    }
+    s.thread = std::thread([&s] { s.run(); });
+    return true;
+}
+
+int LiveSession::stop() {
+    Impl& s = *impl_;
+    {
+        std::lock_guard<std::mutex> g(s.mu);
+        if (!s.stop_wanted) s.stop_asked_at = HostClock::now();
+        s.stop_wanted = true;
+        if (s.device != nullptr) s.device->nudge();
+    }
+    if (s.thread.joinable()) s.thread.join();
+    std::lock_guard<std::mutex> g(s.mu);
+    return s.status;
+}
+
+bool LiveSession::ended() const {
+    std::lock_guard<std::mutex> g(impl_->mu);
+    return impl_->ended;
+}
+
+void LiveSession::touch(device::Touch kind, int x, int y) {
+    Input in(Input::Kind::Touch);
+    in.touch = kind;
+    // Scenario coordinates are 16-bit, as the touch messages carry them.
+    in.x = std::clamp(x, -32768, 32767);
+    in.y = std::clamp(y, -32768, 32767);
+    impl_->post(std::move(in));
+}
+
+void LiveSession::key(LiveKey key) {
+    Input in(Input::Kind::Key);
+    in.key = key;
+    impl_->post(std::move(in));
+}
+
+void LiveSession::text(std::u16string_view typed) {
+    if (typed.empty()) return;
+    Input in(Input::Kind::Text);
+    in.text = std::u16string(typed);
+    impl_->post(std::move(in));
+}
+
+std::uint64_t LiveSession::picture(std::uint64_t seen, device::gdi::Surface& out) const {
+    std::lock_guard<std::mutex> g(impl_->mu);
+    if (impl_->shown_serial > seen) out = impl_->shown;
+    return impl_->shown_serial;
+}
+
+std::string LiveSession::title() const {
+    std::lock_guard<std::mutex> g(impl_->mu);
+    return impl_->title;
+}
+
+}  // namespace pocketsim
