@@ -28,8 +28,9 @@ struct HelpLine {
 std::vector<HelpLine> help_lines(const DeviceState& state);
 
 // Darkens the picture and draws the help over it, each line wrapped to the
-// picture's width. Any thread that no device thread draws text beside (the
-// live session draws it while the device is still).
-void draw_help(device::gdi::Surface& picture, const DeviceState& state);
+// picture's width: the y below the last line. Any thread that no device
+// thread draws text beside (the live session draws it while the device is
+// still).
+int draw_help(device::gdi::Surface& picture, const DeviceState& state);
 
 }  // namespace pocketsim

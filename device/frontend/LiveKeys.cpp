@@ -8,10 +8,10 @@ namespace {
 // plays them back as they were pressed: a soft key or the input-panel button
 // is tapped, as a finger would.
 constexpr LiveKeyInfo kKeys[] = {
-    {LiveKey::Left, "left", 0, "left"},
-    {LiveKey::Right, "right", 0, "right"},
-    {LiveKey::Up, "up", 0, "up"},
-    {LiveKey::Down, "down", 0, "down"},
+    {LiveKey::Left, "left", 0, "arrows"},
+    {LiveKey::Right, "right", 0, "arrows"},
+    {LiveKey::Up, "up", 0, "arrows"},
+    {LiveKey::Down, "down", 0, "arrows"},
     {LiveKey::Return, "return", 0, "Return"},
     {LiveKey::Escape, "escape", 0, "Escape"},
     {LiveKey::Backspace, "backspace", 0, "Backspace"},
@@ -19,12 +19,12 @@ constexpr LiveKeyInfo kKeys[] = {
     {LiveKey::Delete, "delete", 0, "Delete"},
     {LiveKey::Home, "home", 0, "Home"},
     {LiveKey::End, "end", 0, "End"},
-    {LiveKey::Help, "", 1, "this help"},
-    {LiveKey::Screenshot, "shot", 2, "screenshot (shot-NNN.png)"},
+    {LiveKey::Help, "", 1, "help"},
+    {LiveKey::Screenshot, "shot", 2, "screenshot"},
     {LiveKey::SoftKeyLeft, "tap softkey left", 3, "left soft key"},
     {LiveKey::SoftKeyRight, "tap softkey right", 4, "right soft key"},
     {LiveKey::Rotate, "rotate", 5, "turn the screen"},
-    {LiveKey::InputPanel, "tap sip", 6, "input-panel button"},
+    {LiveKey::InputPanel, "tap sip", 6, "input panel"},
 };
 
 }  // namespace

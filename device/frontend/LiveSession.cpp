@@ -207,13 +207,13 @@ struct LiveSession::Impl {
         for (;;) {
             const std::uint64_t waited = player->wait_live([this](std::uint64_t) { return look(); });
             record("wait " + std::to_string(waited));
-            if (stopping) break;
-            const std::uint64_t now = device_now();
-            if (std::optional<std::string> line = next_command(now)) {
-                const scenario::Script one = scenario::parse(*line, "live");
-                record(*line);
-                player->play(one.commands.front());
-            }
+            std::optional<std::string> line = next_command(device_now());
+            // What came before the end is played first.
+            if (!line && stopping) break;
+            if (!line) continue;
+            const scenario::Script one = scenario::parse(*line, "live");
+            record(*line);
+            player->play(one.commands.front());
         }
         std::lock_guard<std::mutex> g(mu);
         device = nullptr;
@@ -239,10 +239,10 @@ struct LiveSession::Impl {
         }
         absorb();
         Device::LiveAnswer answer;
-        // The session ends when it was asked to: the recording's last wait
-        // lasts until then.
-        if (stopping) answer.wake_ms = Device::get().paced_time_ms(stop_at);
-        else if (std::optional<std::uint64_t> at = next_due()) answer.wake_ms = *at;
+        if (std::optional<std::uint64_t> at = next_due()) answer.wake_ms = *at;
+        // The session ends when it was asked to, after what came before: the
+        // recording's last wait lasts until then.
+        if (stopping) answer.wake_ms = std::min(answer.wake_ms, Device::get().paced_time_ms(stop_at));
         answer.look_again = refresh();
         return answer;
     }
