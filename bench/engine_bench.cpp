@@ -15,6 +15,7 @@
 #include "engine/Procedures.h"
 #include "engine/ScrollBurst.h"
 #include "support/Allocations.h"
+#include "support/SideBySide.h"
 #include "platform/api/controls.h"
 #include "platform/api/files.h"
 #include "platform/api/shell.h"
@@ -82,15 +83,19 @@ ce::LRESULT bare_proc(ce::HWND hwnd, ce::UINT msg, ce::WPARAM wParam, ce::LPARAM
 }
 
 // A device whose attach table is full: windows of the driver's own thread
-// fill it, so a message to the last one walks all 1024 slots.
+// fill it, so that its last slot is the 1024th. A hidden window of the same
+// class stays unattached: the same message reaches it through its own
+// procedure alone.
 struct FullTable {
     std::vector<ce::HWND> windows;
+    ce::HWND bare = nullptr;
     FullTable() {
         device::Device::boot(device::Config{});
         ce::WNDCLASS wc;
         wc.lpfnWndProc = bare_proc;
         wc.lpszClassName = u"Bench";
         ce::RegisterClass(&wc);
+        bare = ce::CreateWindowEx(0, u"Bench", u"", 0, 0, 30, 10, 10, nullptr, nullptr, nullptr, nullptr);
         for (int i = 0; i < zemrick::kAttachSlots; ++i)
             windows.push_back(ce::CreateWindowEx(0, u"Bench", u"", ce::WS_VISIBLE, 0, 30, 10, 10, nullptr, nullptr,
                                                  nullptr, nullptr));
@@ -108,26 +113,24 @@ struct FullTable {
     }
 };
 
-// One message through the entry steps to the procedure it replaced, against
-// the same message to the window's own procedure (BM_MessageToTheBareProcedure).
+// A thousand messages, each through the entry steps to the procedure they
+// replaced ("msg_ns" per message), against the same messages to an
+// unattached window's own procedure ("bare_ns"), by turns; "ratio" is the
+// cost of the engine's procedure in the path, 1 being none.
 void BM_EntryStepsWithAFullTable(benchmark::State& state) {
+    constexpr int kBatch = 1000;
     FullTable full;
-    ce::HWND target = full.last();
-    long before = bench::allocations();
-    for (auto _ : state) benchmark::DoNotOptimize(ce::SendMessage(target, ce::WM_APP, 1, 0));
-    bench::report_allocations(state, before);
+    const ce::HWND target = full.last();
+    const ce::HWND bare = full.bare;
+    if (zemrick::FindAttachSlot(target) != zemrick::kAttachSlots - 1 || zemrick::FindAttachSlot(bare) >= 0)
+        state.SkipWithError("the table is not as the benchmark needs it");
+    const long before = bench::allocations();
+    bench::side_by_side(
+        state, kBatch, [&] { benchmark::DoNotOptimize(ce::SendMessage(target, ce::WM_APP, 1, 0)); },
+        [&] { benchmark::DoNotOptimize(ce::SendMessage(bare, ce::WM_APP, 1, 0)); }, {"msg_ns", "bare_ns", 1e-9});
+    bench::report_allocations(state, before, kBatch);
 }
-BENCHMARK(BM_EntryStepsWithAFullTable);
-
-void BM_MessageToTheBareProcedure(benchmark::State& state) {
-    FullTable full;
-    ce::HWND target = full.last();
-    zemrick::ShutdownEngine();  // every window has its own procedure again
-    for (auto _ : state) benchmark::DoNotOptimize(ce::SendMessage(target, ce::WM_APP, 1, 0));
-    zemrick::LoadEngineSettings(nullptr, nullptr);  // for the fixture's stop
-    ce::WaitForSingleObject(zemrick::g_engine.rescanDoneEvent, ce::INFINITE);
-}
-BENCHMARK(BM_MessageToTheBareProcedure);
+BENCHMARK(BM_EntryStepsWithAFullTable)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // A re-scan over 1024 attached windows (each carried over into the new table).
 void BM_RescanOf1024Windows(benchmark::State& state) {

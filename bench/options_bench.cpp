@@ -1,7 +1,8 @@
 // Speed of the skin pictures: loading a header background from the image
 // package against decoding the same PNG with libpng alone, and the alpha
-// blend of a 480 x 54 picture. Speed of Options.exe: from its start to the
-// first painted General page, and one paint of a skinned page at 480 x 640.
+// blend of a 480 x 54 picture, alone and as a whole drawing. Speed of
+// Options.exe: from its start to the first painted General page, and one
+// paint of a skinned page at 480 x 640.
 #include <benchmark/benchmark.h>
 #include <png.h>
 #include <zlib.h>
@@ -21,6 +22,7 @@
 #include "platform/api/propsheet.h"
 #include "platform/api/shell.h"
 #include "platform/api/threads.h"
+#include "support/SideBySide.h"
 
 namespace {
 
@@ -92,35 +94,38 @@ bool decode_direct(const Bytes& bytes, Bytes& pixels) {
     return true;
 }
 
+// The portrait header at 2x (480 x 54) loaded from the image package on the
+// device, against libpng decoding the same PNG stream from memory into a
+// kept buffer ("libpng_us"), by turns; "ratio" is what the package, the
+// device's files and the bitmap add, 1 being nothing.
 void BM_LoadHeaderFromPackage(benchmark::State& state) {
     device::Device::boot(device::Config{});
-    write_device_file("\\OptionImages.pkg", shipped_package());
-    for (auto _ : state) {
-        zemrick::CSkinImage image;
-        if (!image.LoadFromPackage(u"\\OptionImages.pkg", 200)) state.SkipWithError("no picture 200");
-        benchmark::DoNotOptimize(image.Pixels());
-    }
+    const Bytes package = shipped_package();
+    write_device_file("\\OptionImages.pkg", package);
+    const Bytes png = png_of(package, 200);
+    Bytes pixels;
+    bench::side_by_side(
+        state, 1,
+        [&] {
+            zemrick::CSkinImage image;
+            if (!image.LoadFromPackage(u"\\OptionImages.pkg", 200)) state.SkipWithError("no picture 200");
+            benchmark::DoNotOptimize(image.Pixels());
+        },
+        [&] {
+            if (!decode_direct(png, pixels)) state.SkipWithError("cannot decode");
+            benchmark::DoNotOptimize(pixels.data());
+        },
+        {"load_us", "libpng_us", 1e-6});
     device::Device::shutdown();
 }
-BENCHMARK(BM_LoadHeaderFromPackage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadHeaderFromPackage)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-void BM_DecodeHeaderWithLibpng(benchmark::State& state) {
-    const Bytes png = png_of(shipped_package(), 200);
-    Bytes pixels;
-    for (auto _ : state) {
-        if (!decode_direct(png, pixels)) state.SkipWithError("cannot decode");
-        benchmark::DoNotOptimize(pixels.data());
-    }
-}
-BENCHMARK(BM_DecodeHeaderWithLibpng)->Unit(benchmark::kMicrosecond);
-
-// A 480 x 54 picture with an alpha plane of every value, drawn over a
-// memory DC of the screen's width.
-void BM_DrawWithAlpha480x54(benchmark::State& state) {
-    device::Device::boot(device::Config{});
-    const int w = 480, h = 54;
-    Bytes plane(w * h);
-    for (int i = 0; i < w * h; ++i) plane[i] = static_cast<std::uint8_t>(i * 7);
+// A package holding one 480 x 54 picture, number 9: the colours of the
+// shipped header at 2x and an alpha plane of every value.
+constexpr int kAlphaWidth = 480, kAlphaHeight = 54;
+Bytes alpha_package() {
+    Bytes plane(kAlphaWidth * kAlphaHeight);
+    for (std::size_t i = 0; i < plane.size(); ++i) plane[i] = static_cast<std::uint8_t>(i * 7);
     uLongf packed_size = compressBound(plane.size());
     Bytes packed(packed_size);
     compress(packed.data(), &packed_size, plane.data(), plane.size());
@@ -139,21 +144,85 @@ void BM_DrawWithAlpha480x54(benchmark::State& state) {
     put(20, static_cast<std::uint32_t>(packed.size()));
     package.insert(package.end(), packed.begin(), packed.end());
     put(24, 9);
-    write_device_file("\\alpha.pkg", package);
+    return package;
+}
+
+bool load_alpha_picture(zemrick::CSkinImage& picture) {
+    write_device_file("\\alpha.pkg", alpha_package());
+    return picture.LoadFromPackage(u"\\alpha.pkg", 9) && picture.HasAlpha();
+}
+
+// The blend pass of that picture alone, its 54 rows over a background,
+// against the formula one channel at a time ("formula_us"), by turns.
+void BM_AlphaBlend480x54(benchmark::State& state) {
+    device::Device::boot(device::Config{});
     {
-        zemrick::CSkinImage picture, target;
-        if (!picture.LoadFromPackage(u"\\alpha.pkg", 9) || !picture.HasAlpha() || !target.Create(w, 80))
-            state.SkipWithError("cannot load the picture");
-        ce::HDC dc = target.GetMemoryDC();
-        for (auto _ : state) {
-            picture.Draw(dc, 0, 10, true);
-            benchmark::DoNotOptimize(target.Pixels());
-        }
-        state.SetItemsProcessed(state.iterations() * w * h);
+        zemrick::CSkinImage picture;
+        if (!load_alpha_picture(picture)) state.SkipWithError("cannot load the picture");
+        const std::size_t row = static_cast<std::size_t>(picture.Stride()) * 3;
+        Bytes background(row * kAlphaHeight);
+        for (std::size_t i = 0; i < background.size(); ++i) background[i] = static_cast<std::uint8_t>(i * 13);
+        auto rows = [&](auto blend) {
+            for (int r = 0; r < kAlphaHeight; ++r)
+                blend(picture.Pixels() + r * row, background.data() + r * row, picture.Alpha() + r * kAlphaWidth);
+            benchmark::DoNotOptimize(background.data());
+        };
+        bench::side_by_side(
+            state, 1,
+            [&] {
+                rows([](const std::uint8_t* p, std::uint8_t* b, const std::uint8_t* a) {
+                    zemrick::BlendRow(p, b, a, kAlphaWidth);
+                });
+            },
+            [&] {
+                rows([](const std::uint8_t* p, std::uint8_t* b, const std::uint8_t* a) {
+                    for (int c = 0; c < kAlphaWidth; ++c)
+                        if (a[c] != 0)
+                            for (int k = 0; k < 3; ++k)
+                                b[3 * c + k] = zemrick::BlendChannel(p[3 * c + k], b[3 * c + k], a[c]);
+                });
+            },
+            {"blend_us", "formula_us", 1e-6});
+        state.SetItemsProcessed(state.iterations() * kAlphaWidth * kAlphaHeight);
     }
     device::Device::shutdown();
 }
-BENCHMARK(BM_DrawWithAlpha480x54)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AlphaBlend480x54)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The whole alpha drawing of that picture: the background captured, blended
+// and copied back. Drawn over an off-screen bitmap of the screen's width in
+// a memory DC, as the skinned windows paint (Arg 0), and over a section
+// bitmap, whose pixels the program may read too (Arg 1): the device then
+// converts them on both transfers as well.
+void BM_DrawWithAlpha480x54(benchmark::State& state) {
+    device::Device::boot(device::Config{});
+    {
+        zemrick::CSkinImage picture, section;
+        ce::HDC dc = nullptr;
+        ce::HBITMAP offscreen = nullptr;
+        ce::HGDIOBJ before = nullptr;
+        if (state.range(0) == 0) {
+            dc = ce::CreateCompatibleDC(nullptr);
+            offscreen = ce::CreateCompatibleBitmap(dc, kAlphaWidth, 80);
+            before = ce::SelectObject(dc, offscreen);
+        } else if (section.Create(kAlphaWidth, 80)) {
+            dc = section.GetMemoryDC();
+        }
+        if (!load_alpha_picture(picture) || dc == nullptr) state.SkipWithError("cannot load the picture");
+        for (auto _ : state) {
+            picture.Draw(dc, 0, 10, true);
+            benchmark::ClobberMemory();
+        }
+        state.SetItemsProcessed(state.iterations() * kAlphaWidth * kAlphaHeight);
+        if (offscreen != nullptr) {
+            ce::SelectObject(dc, before);
+            ce::DeleteObject(offscreen);
+            ce::DeleteDC(dc);
+        }
+    }
+    device::Device::shutdown();
+}
+BENCHMARK(BM_DrawWithAlpha480x54)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void settle() {
     device::Device& dev = device::Device::get();

@@ -51,26 +51,51 @@ bool same(const char16_t* a, const char16_t* b) {
 
 AttachTable& table_at(unsigned index) { return g_engine.tables[index & 1]; }
 
+// Where a window's probe chain starts. Multiplying by 2^64 divided by the
+// golden ratio spreads handles that follow one another over the whole index.
+unsigned index_home(ce::HWND window) {
+    const auto h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(window));
+    return static_cast<unsigned>((h * 0x9E3779B97F4A7C15ull) >> (64 - kIndexBits));
+}
+
+// The lowest slot of a table that holds the window, or -1: the first slot
+// along its probe chain that holds it (a slot cleared since it was entered
+// holds no window and is passed by). Acquire loads: an entry is stored after
+// its slot, so whoever sees the entry sees the slot whole.
+int lowest_slot(const AttachTable& t, ce::HWND window) {
+    unsigned at = index_home(window);
+    for (unsigned probes = 0; probes < kIndexEntries; ++probes, at = (at + 1) & (kIndexEntries - 1)) {
+        const unsigned entry = t.index[at].load(std::memory_order_acquire);
+        if (entry == 0) return -1;
+        if (t.slots[entry - 1].attachedWindow.load(std::memory_order_acquire) == window)
+            return static_cast<int>(entry - 1);
+    }
+    return -1;
+}
+
+// Enters slot n of the table being built under its window: at the end of
+// the window's probe chain, so that its earlier slots still come first.
+void index_insert(AttachTable& t, ce::HWND window, unsigned n) {
+    unsigned at = index_home(window);
+    while (t.index[at].load(std::memory_order_relaxed) != 0) at = (at + 1) & (kIndexEntries - 1);
+    t.index[at].store(static_cast<std::uint16_t>(n + 1), std::memory_order_release);
+}
+
 // Looks for a window in one table. The table's published slots never change
 // within a generation; a table that a re-scan starts to reuse while the
 // reader looks (its generation moves on) is read again, as the table now
 // being built. Acquire loads throughout: they keep the second look at the
-// generation after every read of the slots, and they see each slot whole
-// once its count is published.
+// generation after every read of the index and the slots.
 bool read_slot_in(const AttachTable& t, ce::HWND window, SlotView* out) {
     for (;;) {
         unsigned generation = t.generation.load(std::memory_order_acquire);
-        unsigned count = t.attachCount.load(std::memory_order_acquire);
-        if (count > kAttachSlots) count = kAttachSlots;
         SlotView found;
-        for (unsigned i = 0; i < count; ++i) {
-            const AttachSlot& slot = t.slots[i];
-            if (slot.attachedWindow.load(std::memory_order_acquire) != window) continue;
-            found.index = static_cast<int>(i);
+        found.index = lowest_slot(t, window);
+        if (found.index >= 0) {
+            const AttachSlot& slot = t.slots[found.index];
             found.window = window;
             found.previous = slot.previousProc.load(std::memory_order_acquire);
             found.traits = slot.traits.load(std::memory_order_acquire);
-            break;
         }
         if (t.generation.load(std::memory_order_acquire) != generation) continue;
         if (found.index < 0) return false;
@@ -79,20 +104,13 @@ bool read_slot_in(const AttachTable& t, ce::HWND window, SlotView* out) {
     }
 }
 
-// Index of a window in a table the caller owns (the one a scan builds), or -1.
-int slot_of(const AttachTable& t, ce::HWND window) {
-    unsigned count = t.attachCount.load(std::memory_order_relaxed);
-    for (unsigned i = 0; i < count; ++i)
-        if (t.slots[i].attachedWindow.load(std::memory_order_relaxed) == window) return static_cast<int>(i);
-    return -1;
-}
-
 // Starts a new generation of a table, empty: readers still looking at the
 // old one see the generation move on. The stores that follow are release
 // stores, so whoever reads one of them also sees the new generation.
 void new_generation(AttachTable& t) {
     t.generation.fetch_add(1, std::memory_order_relaxed);
     t.attachCount.store(0, std::memory_order_release);
+    for (std::atomic<std::uint16_t>& entry : t.index) entry.store(0, std::memory_order_release);
 }
 
 // Gives every window of a table that still exists the procedure it had
@@ -102,7 +120,8 @@ void restore_procedures(const AttachTable& t, const AttachTable* keep) {
     for (unsigned i = 0; i < count; ++i) {
         const AttachSlot& slot = t.slots[i];
         ce::HWND window = slot.attachedWindow.load(std::memory_order_relaxed);
-        if (window == nullptr || (keep != nullptr && slot_of(*keep, window) >= 0) || !ce::IsWindow(window)) continue;
+        if (window == nullptr || (keep != nullptr && lowest_slot(*keep, window) >= 0) || !ce::IsWindow(window))
+            continue;
         ce::SetWindowLong(window, ce::GWL_WNDPROC,
                           reinterpret_cast<ce::LONG_PTR>(slot.previousProc.load(std::memory_order_relaxed)));
     }
@@ -169,21 +188,23 @@ bool filter_passes_all(ScanState& scan, ce::HWND window) {
     return passAll;
 }
 
-// Appends a slot to the table being built and publishes it.
+// Appends a slot to the table being built and publishes it: the slot
+// first, then its index entry and the count.
 void publish(AttachTable& t, unsigned n, ce::HWND window, ce::WNDPROC previous, unsigned traits) {
     AttachSlot& slot = t.slots[n];
     slot.attachedWindow.store(window, std::memory_order_release);
     slot.previousProc.store(previous, std::memory_order_release);
     slot.traits.store(traits, std::memory_order_release);
+    index_insert(t, window, n);
     t.attachCount.store(n + 1, std::memory_order_release);
 }
 
 void record(ScanState& scan, ce::HWND window, ce::WNDPROC chosen, unsigned traits) {
     AttachTable& t = *scan.build;
     unsigned n = t.attachCount.load(std::memory_order_relaxed);
-    if (slot_of(t, window) >= 0) return;  // recorded once a scan
-    if (n >= kAttachSlots) return;        // a full table attaches nothing more
-    int held = slot_of(*scan.current, window);
+    if (lowest_slot(t, window) >= 0) return;  // recorded once a scan
+    if (n >= kAttachSlots) return;            // a full table attaches nothing more
+    int held = lowest_slot(*scan.current, window);
     if (held >= 0) {
         // Still attached from the last scan: it keeps what it had, so no
         // message ever finds it between two procedures.
@@ -295,10 +316,10 @@ bool ReadAttachSlot(ce::HWND window, SlotView* out) {
     }
 }
 
-bool EnterProcedure(bool scrollProc, ce::HWND hwnd, ce::UINT msg, ce::WPARAM wParam, ce::LPARAM lParam,
-                    Entry* entry, ce::LRESULT* result) {
+bool EnterProcedure(bool scrollProc, bool readRect, ce::HWND hwnd, ce::UINT msg, ce::WPARAM wParam,
+                    ce::LPARAM lParam, Entry* entry, ce::LRESULT* result) {
     const EngineState& s = g_engine;
-    ce::GetWindowRect(hwnd, &entry->rect);
+    if (readRect) ce::GetWindowRect(hwnd, &entry->rect);
     if (!ReadAttachSlot(hwnd, &entry->slot)) {
         *result = pass_to_own_procedure(hwnd, msg, wParam, lParam);
         return false;

@@ -2,6 +2,7 @@
 // replacement procedures take for every message.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/EngineState.h"
@@ -52,18 +53,27 @@ int FindAttachSlot(ce::HWND window);
 // re-scan builds or the last one replaced.
 bool ReadAttachSlot(ce::HWND window, SlotView* out);
 
-// The entry steps: reads the window's screen rectangle, finds its slot,
-// starts a re-scan on WM_ACTIVATE, then leaves the message alone when
-// scrolling is off (ScrollProc) or the program filter says so. True: the
-// procedure handles the message itself; false: it was passed on and *result
-// holds the answer. A window the table does not hold (any more) still gets
-// the message through its own procedure.
+// The entry steps: reads the window's screen rectangle (with readRect: only
+// the messages whose handling uses it), finds its slot, starts a re-scan on
+// WM_ACTIVATE, then leaves the message alone when scrolling is off
+// (ScrollProc) or the program filter says so. The class and the program
+// filter's verdict come with the slot, fixed when the window was attached.
+// True: the procedure handles the message itself; false: it was passed on
+// and *result holds the answer. A window the table does not hold (any more)
+// still gets the message through its own procedure.
 struct Entry {
     SlotView slot;
-    ce::RECT rect{};
+    ce::RECT rect{};  // all zero unless read
 };
-bool EnterProcedure(bool scrollProc, ce::HWND hwnd, ce::UINT msg, ce::WPARAM wParam, ce::LPARAM lParam,
-                    Entry* entry, ce::LRESULT* result);
+bool EnterProcedure(bool scrollProc, bool readRect, ce::HWND hwnd, ce::UINT msg, ce::WPARAM wParam,
+                    ce::LPARAM lParam, Entry* entry, ce::LRESULT* result);
+// Whether msg is one of the listed messages.
+template <std::size_t N>
+constexpr bool OneOf(ce::UINT msg, const ce::UINT (&messages)[N]) {
+    for (ce::UINT m : messages)
+        if (m == msg) return true;
+    return false;
+}
 // A touch message's position in the window: both halves of lParam are
 // unsigned, so a point left of or above the window lies far to the right or
 // below.

@@ -45,6 +45,7 @@ void ResetEngineSettings(EngineState& s) {
             slot.previousProc = nullptr;
             slot.traits = 0;
         }
+        for (std::atomic<std::uint16_t>& entry : table.index) entry = 0;
         table.attachCount = 0;
         table.generation = 0;
     }

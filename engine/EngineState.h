@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 
 #include "platform/api/files.h"
 #include "platform/api/types.h"
@@ -14,6 +15,8 @@ namespace zemrick {
 constexpr int kListEntries = 256;       // entries of the program and title lists
 constexpr int kEntryChars = 256;        // characters of an entry, with its terminating zero
 constexpr int kAttachSlots = 1024;
+constexpr unsigned kIndexBits = 11;  // the index has twice as many entries as the table has slots
+constexpr unsigned kIndexEntries = 1u << kIndexBits;
 constexpr int kPathChars = 256;
 
 enum GestureDirection { kForward = 0, kBackward = 1, kUpward = 2, kDownward = 3, kDirections = 4 };
@@ -28,15 +31,22 @@ struct AttachSlot {
 
 // The attach table. A re-scan builds a new one beside the one in use and
 // then switches over, so a procedure never waits for a re-scan. The table
-// being built only grows: a slot is written whole before attachCount
-// publishes it, and before the window gets the engine's procedure, so the
-// slot of every window that carries one can be read at every moment. Readers
-// check the generation, which a re-scan moves on when it starts to reuse a
-// table, before and after they look.
+// being built only grows: a slot is written whole before its index entry and
+// attachCount publish it, and before the window gets the engine's procedure,
+// so the slot of every window that carries one can be read at every moment.
+// Readers check the generation, which a re-scan moves on when it starts to
+// reuse a table, before and after they look.
 struct AttachTable {
     std::atomic<unsigned> generation;
     std::atomic<unsigned> attachCount;  // slots 0 to attachCount - 1 are in use, in attach order
     AttachSlot slots[kAttachSlots];
+    // Finds a window's slot without walking the slots, for every message:
+    // open addressing over the window handle with linear probing, each entry
+    // 0 (free) or a slot number plus 1. Entries go in in slot order and none
+    // is ever removed within a generation, so along a window's probe chain
+    // its lowest slot comes first. At most half the entries are in use, so
+    // every chain ends at a free one.
+    std::atomic<std::uint16_t> index[kIndexEntries];
 };
 
 struct EngineState {

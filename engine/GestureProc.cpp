@@ -21,6 +21,10 @@ namespace {
 constexpr ce::DWORD kHoldAnswer = 1000;     // what the recogniser answers for a hold
 constexpr ce::DWORD kCompanionWaitMs = 50;  // for the companion's options program to show its window
 
+// The messages whose handling reads the window's place on the screen; every
+// other message goes through without looking it up.
+constexpr ce::UINT kPlacedMessages[] = {ce::WM_LBUTTONDOWN, ce::WM_LBUTTONUP};
+
 // The companion claims a touch on the task bar's right end when it runs and
 // the named registry number is not 0: it gets WM_ENGINE_EVENT and true comes back.
 bool companion_claims(const char16_t* valueName, ce::WPARAM kind) {
@@ -244,7 +248,8 @@ GestureDirection DirectionOf(Stroke direction) {
 ce::LRESULT GestureProc(ce::HWND hwnd, ce::UINT msg, ce::WPARAM wParam, ce::LPARAM lParam) {
     Entry entry;
     ce::LRESULT result = 0;
-    if (!EnterProcedure(false, hwnd, msg, wParam, lParam, &entry, &result)) return result;
+    if (!EnterProcedure(false, OneOf(msg, kPlacedMessages), hwnd, msg, wParam, lParam, &entry, &result))
+        return result;
     switch (msg) {
         case ce::WM_LBUTTONDOWN: return on_button_down(entry, hwnd, msg, wParam, lParam);
         case ce::WM_LBUTTONUP: return on_button_up(entry, hwnd, msg, wParam, lParam);

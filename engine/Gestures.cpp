@@ -109,12 +109,19 @@ void ShowEngineMenu(ce::HWND bar, ce::POINT touch) {
 
 void WriteToggleFile() {
     const EngineState& s = g_engine;
-    ce::FILE* file = ce::_wfopen(kToggleFile, u"wb");
+    ce::FILE* file = ce::_wfopen(kToggleFileNew, u"wb");
     if (file == nullptr) return;
     unsigned char bytes[2] = {static_cast<unsigned char>(s.taskSwitchDisabled ? 1 : 0),
                               static_cast<unsigned char>(s.scrollDisabled ? 1 : 0)};
-    ce::fwrite(bytes, 1, sizeof bytes, file);
-    ce::fclose(file);
+    bool whole = ce::fwrite(bytes, 1, sizeof bytes, file) == sizeof bytes;
+    whole = ce::fclose(file) == 0 && whole;
+    // The platform replaces only a file that exists; the first one moves in.
+    if (whole) {
+        whole = ce::GetFileAttributes(kToggleFile) != ce::INVALID_FILE_ATTRIBUTES
+                    ? ce::DeleteAndRenameFile(kToggleFile, kToggleFileNew)
+                    : ce::MoveFile(kToggleFileNew, kToggleFile);
+    }
+    if (!whole) ce::DeleteFile(kToggleFileNew);
 }
 
 std::u16string CompanionPath() {

@@ -17,6 +17,8 @@ constexpr int kTitleChars = 260;        // a title is read up to 259 characters
 
 constexpr const char16_t* kCompanionKey = u"Software\\Tovarin\\Kelmoran\\Rovask";
 constexpr const char16_t* kToggleFile = u"\\windows\\temp.dat";
+// The toggle file's next content is written here first.
+constexpr const char16_t* kToggleFileNew = u"\\windows\\temp.dat.new";
 
 // The engine menu's commands (10502 reaches attached windows from elsewhere).
 constexpr ce::UINT IDM_TOGGLE_HOLDSELECT = 10502;
@@ -55,7 +57,10 @@ bool ReadDwordValue(ce::HKEY root, const char16_t* keyPath, const char16_t* valu
 // The engine menu at a bar's touch point (client coordinates), built anew,
 // tracked, released.
 void ShowEngineMenu(ce::HWND bar, ce::POINT touch);
-// "\windows\temp.dat": the two switches as two raw bytes.
+// "\windows\temp.dat": the two switches as two raw bytes. They are written
+// beside the file and put in its place in one step, so a power cut leaves
+// the old two bytes or the new two, never an empty file; when they cannot be
+// written (a full store) the old file stays as it was.
 void WriteToggleFile();
 // "RovaskPath": the folder of the companion's programs, "" when not set.
 std::u16string CompanionPath();

@@ -24,6 +24,11 @@ constexpr ce::UINT kSelectedFocused = ce::LVIS_SELECTED | ce::LVIS_FOCUSED;
 constexpr ce::UINT kEmptyBox = 0x1000;   // state image 1
 constexpr ce::UINT kTickedBox = 0x2000;  // state image 2
 
+// The messages whose handling reads the control's place on the screen (the
+// touch messages and a list's hold notice); every other message goes
+// through without looking it up.
+constexpr ce::UINT kPlacedMessages[] = {ce::WM_LBUTTONDOWN, ce::WM_MOUSEMOVE, ce::WM_LBUTTONUP, ce::WM_NOTIFY};
+
 void set_item_state(ce::HWND list, int item, ce::UINT state, ce::UINT mask) {
     ce::LVITEM lvi;
     lvi.state = state;
@@ -184,7 +189,8 @@ ce::LRESULT on_button_up(const Entry& entry, ce::HWND hwnd, ce::UINT msg, ce::WP
 ce::LRESULT ScrollProc(ce::HWND hwnd, ce::UINT msg, ce::WPARAM wParam, ce::LPARAM lParam) {
     Entry entry;
     ce::LRESULT result = 0;
-    if (!EnterProcedure(true, hwnd, msg, wParam, lParam, &entry, &result)) return result;
+    if (!EnterProcedure(true, OneOf(msg, kPlacedMessages), hwnd, msg, wParam, lParam, &entry, &result))
+        return result;
     switch (msg) {
         case ce::WM_LBUTTONDOWN: return on_button_down(entry, hwnd, msg, wParam, lParam);
         case ce::WM_MOUSEMOVE: return on_move(entry, hwnd, msg, wParam, lParam);

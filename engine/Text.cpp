@@ -1,21 +1,11 @@
 #include "engine/Text.h"
 
+#include "platform/api/text.h"
+
 namespace zemrick {
 
-namespace {
-
-char16_t fold(char16_t c) {
-    if (c >= u'A' && c <= u'Z') return static_cast<char16_t>(c + 32);
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<char16_t>(c + 32);
-    return c;
-}
-
-}  // namespace
-
 bool EqualIgnoringCase(const char16_t* a, const char16_t* b) {
-    for (; *a != 0 && *b != 0; ++a, ++b)
-        if (fold(*a) != fold(*b)) return false;
-    return *a == *b;
+    return ce::CompareString(ce::LOCALE_USER_DEFAULT, ce::NORM_IGNORECASE, a, -1, b, -1) == ce::CSTR_EQUAL;
 }
 
 bool ContainsText(const char16_t* text, const char16_t* needle) {

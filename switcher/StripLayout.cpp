@@ -45,6 +45,21 @@ CellLayout LayoutFor(int clientWidth, int n, int s) {
     return l;
 }
 
+StripParts PartsFor(const ce::RECT& c, const CellLayout& layout, int s) {
+    StripParts parts;
+    if (layout.arrows) {
+        const int top = 33 * s / 2;
+        parts.leftArrow = ce::RECT{c.left + 5 * s, top, c.left + 13 * s, top + 13 * s};
+        parts.rightArrow = ce::RECT{c.right - 13 * s, top, c.right - 5 * s, top + 13 * s};
+    }
+    for (int k = 0; k < layout.visible; ++k) {
+        const int x = layout.firstX + 36 * s * k;
+        parts.cells.push_back(ce::RECT{x - s, 6 * s, x + 34 * s, 41 * s});
+    }
+    parts.title = ce::RECT{c.left + 4 * s, c.top + 46 * s, c.right - 4 * s, c.bottom};
+    return parts;
+}
+
 int ClampFirstVisible(int n, int v, int first) {
     int last = n - v > 0 ? n - v : 0;
     if (first > last) return last;

@@ -3,6 +3,8 @@
 // switcher's scale s.
 #pragma once
 
+#include <vector>
+
 #include "platform/api/types.h"
 
 namespace pivrane {
@@ -26,6 +28,15 @@ struct CellLayout {
 };
 // Cells of 32s with 4s between them, centred in a client width; n > 0.
 CellLayout LayoutFor(int clientWidth, int n, int s);
+
+// Where the strip's parts are drawn in its client rectangle (the frame runs
+// along its edges, the separator 46s below its top).
+struct StripParts {
+    ce::RECT leftArrow{}, rightArrow{};  // the arrow frames; empty without arrows
+    std::vector<ce::RECT> cells;         // v cells: the 32s icon and the s-wide selection frame around it
+    ce::RECT title{};                    // the selected program's title, under the separator
+};
+StripParts PartsFor(const ce::RECT& client, const CellLayout& layout, int s);
 
 // The first visible index held in range for v cells among n entries: never
 // below 0 nor past n - v, so that no cell is left empty while entries are

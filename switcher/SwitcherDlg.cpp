@@ -152,6 +152,7 @@ void CSwitcherDlg::PaintStrip(ce::HDC dc, const ce::RECT& c) {
         ce::MoveToEx(dc, c.left, c.top + 46 * k, nullptr);
         ce::LineTo(dc, c.right, c.top + 46 * k);
     }
+    const StripParts parts = PartsFor(c, CellLayout{arrows_, visible_, first_x_}, k);
     if (arrows_ && memory_dc_.Get() != nullptr) {
         if (!arrows_bitmap_) {
             bool high = CSwitcherApp::Get() != nullptr && CSwitcherApp::Get()->HighResolution();
@@ -162,10 +163,10 @@ void CSwitcherDlg::PaintStrip(ce::HDC dc, const ce::RECT& c) {
             classlib::SelectScope arrows(memory_dc_.Get(), arrows_bitmap_.Get());
             int left_frame = first_visible_ <= 0 ? 2 : 0;
             int right_frame = first_visible_ + visible_ >= count_ ? 3 : 1;
-            ce::BitBlt(dc, c.left + 5 * k, 33 * k / 2, 8 * k, 13 * k, memory_dc_.Get(), left_frame * 8 * k, 0,
-                       ce::SRCCOPY);
-            ce::BitBlt(dc, c.right - 13 * k, 33 * k / 2, 8 * k, 13 * k, memory_dc_.Get(), right_frame * 8 * k, 0,
-                       ce::SRCCOPY);
+            ce::BitBlt(dc, parts.leftArrow.left, parts.leftArrow.top, 8 * k, 13 * k, memory_dc_.Get(),
+                       left_frame * 8 * k, 0, ce::SRCCOPY);
+            ce::BitBlt(dc, parts.rightArrow.left, parts.rightArrow.top, 8 * k, 13 * k, memory_dc_.Get(),
+                       right_frame * 8 * k, 0, ce::SRCCOPY);
         }
     }
     {
@@ -174,7 +175,7 @@ void CSwitcherDlg::PaintStrip(ce::HDC dc, const ce::RECT& c) {
         for (int j = 0; j < visible_; ++j) {
             int i = first_visible_ + j;
             if (i < 0 || i >= count_) break;
-            int x = first_x_ + 36 * k * j;
+            int x = parts.cells[static_cast<std::size_t>(j)].left + k;
             if (entries_[i].icon != nullptr) ce::DrawIconEx(dc, x, 7 * k, entries_[i].icon, 0, 0, 0, nullptr, ce::DI_NORMAL);
             if (i == selected_) {
                 ce::MoveToEx(dc, x - k, 6 * k, nullptr);
@@ -189,8 +190,11 @@ void CSwitcherDlg::PaintStrip(ce::HDC dc, const ce::RECT& c) {
         classlib::SelectScope font(dc, font_.Get());
         ce::SetTextColor(dc, text_colour_);
         ce::SetBkMode(dc, ce::TRANSPARENT);
-        ce::RECT r{c.left + 4 * k, c.top + 46 * k, c.right - 4 * k, c.bottom};
-        ce::DrawText(dc, entries_[selected_].title, -1, &r, ce::DT_CENTER | ce::DT_VCENTER | ce::DT_SINGLELINE);
+        // A title wider than the strip ends in dots inside it rather than
+        // being cut at both of its ends.
+        ce::RECT r = parts.title;
+        ce::DrawText(dc, entries_[selected_].title, -1, &r,
+                     ce::DT_CENTER | ce::DT_VCENTER | ce::DT_SINGLELINE | ce::DT_END_ELLIPSIS);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/api/modules.h"
 #include "platform/api/shell.h"
+#include "platform/api/text.h"
 #include "platform/api/threads.h"
 
 namespace pivrane {
@@ -23,12 +24,6 @@ bool InList(const ce::WCHAR* name, const ce::WCHAR* const (&list)[N]) {
     return std::any_of(std::begin(list), std::end(list), [name](const ce::WCHAR* n) { return SameName(name, n); });
 }
 
-// Letters of the device's code page fold to lower case: ASCII and Latin-1.
-ce::WCHAR Fold(ce::WCHAR c) {
-    if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return static_cast<ce::WCHAR>(c + 32);
-    return c;
-}
-
 void CopyText(ce::WCHAR* to, const ce::WCHAR* from, std::size_t units) {
     std::size_t n = 0;
     while (n + 1 < units && from[n] != 0) {
@@ -41,10 +36,7 @@ void CopyText(ce::WCHAR* to, const ce::WCHAR* from, std::size_t units) {
 }  // namespace
 
 bool SameName(const ce::WCHAR* a, const ce::WCHAR* b) {
-    for (;; ++a, ++b) {
-        if (Fold(*a) != Fold(*b)) return false;
-        if (*a == 0) return true;
-    }
+    return ce::CompareString(ce::LOCALE_USER_DEFAULT, ce::NORM_IGNORECASE, a, -1, b, -1) == ce::CSTR_EQUAL;
 }
 
 void WindowEntryBlockDeleter::operator()(WindowEntry* block) const {

@@ -70,7 +70,8 @@ ce::BOOL OnEnumWindow(ce::HWND window, ce::LPARAM param);
 // no window qualifies.
 WindowEntryBlock BuildWindowList(ce::HWND ownWindow, int* count);
 
-// Letter case is ignored in every name comparison of the list.
+// Letter case is ignored in every name comparison of the list, as the
+// platform's comparison pairs letters.
 bool SameName(const ce::WCHAR* a, const ce::WCHAR* b);
 
 }  // namespace pivrane

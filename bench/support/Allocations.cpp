@@ -25,9 +25,10 @@ namespace bench {
 
 long allocations() { return g_allocations.load(std::memory_order_relaxed); }
 
-void report_allocations(benchmark::State& state, long before) {
-    state.counters["allocs_per_msg"] = benchmark::Counter(static_cast<double>(allocations() - before) /
-                                                          static_cast<double>(state.iterations()));
+void report_allocations(benchmark::State& state, long before, int messages_per_iteration) {
+    state.counters["allocs_per_msg"] =
+        benchmark::Counter(static_cast<double>(allocations() - before) /
+                           (static_cast<double>(state.iterations()) * messages_per_iteration));
 }
 
 }  // namespace bench

@@ -262,8 +262,9 @@ void Button::paint_mark(HDC dc, const RECT& client) const {
     RECT text = left_text ? RECT{client.left, client.top, box.left - gap, client.bottom}
                           : RECT{box.right + gap, client.top, client.right, client.bottom};
     if (!enabled) SetTextColor(dc, sys(COLOR_GRAYTEXT));
-    draw_label(dc, window_text(hwnd()), text, text_align(style(), DT_LEFT));
-    if (focused_) hline(dc, text.left, text.bottom - 1, text.right - text.left, sys(COLOR_BTNSHADOW));
+    const std::u16string label = window_text(hwnd());
+    draw_label(dc, label, text, text_align(style(), DT_LEFT));
+    if (focused_) draw_label_focus(dc, label, text, text_align(style(), DT_LEFT));
 }
 
 void Button::paint_group(HDC dc, const RECT& client) const {

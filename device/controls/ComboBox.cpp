@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "device/controls/ComboPopup.h"
 #include "device/controls/PaintScope.h"
 #include "device/controls/Painting.h"
 #include "device/controls/TextMeasure.h"
@@ -246,10 +247,19 @@ LRESULT ComboBox::on_lbutton_down(WPARAM, LPARAM) {
     return 0;
 }
 
+// While the list is open the keys are its own: Up and Down move its
+// highlight, Return chooses the highlighted entry and Escape closes the list
+// keeping the choice as it was; both close it.
 LRESULT ComboBox::on_key_down(WPARAM wParam, LPARAM) {
     if (popup_ != nullptr) {
-        if (wParam == VK_ESCAPE) close_popup(-1);
-        if (wParam == VK_RETURN) close_popup(cur_);
+        auto* list = reinterpret_cast<ComboPopup*>(GetWindowLong(popup_, 0));
+        if (wParam == VK_UP || wParam == VK_DOWN) {
+            if (list != nullptr) list->step(wParam == VK_UP ? -1 : 1);
+        } else if (wParam == VK_ESCAPE) {
+            close_popup(-1);
+        } else if (wParam == VK_RETURN) {
+            close_popup(list != nullptr ? list->highlighted() : -1);
+        }
         return 0;
     }
     int next = cur_;
@@ -261,6 +271,17 @@ LRESULT ComboBox::on_key_down(WPARAM wParam, LPARAM) {
         command(CBN_SELCHANGE);
     }
     return 0;
+}
+
+// Return and Escape are the open list's, not the dialog's (which would
+// take them for its default button and its cancel).
+LRESULT ComboBox::on_get_dlg_code(WPARAM, LPARAM lParam) {
+    LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
+    const auto* msg = reinterpret_cast<const MSG*>(lParam);
+    if (popup_ != nullptr && msg != nullptr && msg->message == WM_KEYDOWN &&
+        (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE))
+        code |= DLGC_WANTALLKEYS;
+    return code;
 }
 
 LRESULT ComboBox::on_set_focus(WPARAM, LPARAM) {

@@ -54,7 +54,7 @@ private:
     LRESULT on_key_down(WPARAM, LPARAM);
     LRESULT on_set_focus(WPARAM, LPARAM);
     LRESULT on_kill_focus(WPARAM, LPARAM);
-    LRESULT on_get_dlg_code(WPARAM, LPARAM) { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
+    LRESULT on_get_dlg_code(WPARAM, LPARAM);
     LRESULT on_enable(WPARAM, LPARAM);
 
     StringItems items_;

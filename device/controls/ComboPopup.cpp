@@ -29,7 +29,22 @@ std::span<const MessageHandler<ComboPopup>> ComboPopup::handlers() {
     return kHandlers;
 }
 
+ComboPopup::ComboPopup(HWND hwnd, ComboBox* combo) : ControlWindow(hwnd), combo_(combo), hot_(combo->current()) {}
+
 void ComboPopup::on_destroy() { forget_scroll_bars(hwnd()); }
+
+void ComboPopup::step(int delta) {
+    int count = combo_->items().count();
+    if (count == 0) return;
+    int hot = hot_ < 0 ? 0 : std::clamp(hot_ + delta, 0, count - 1);
+    if (hot == hot_) return;
+    hot_ = hot;
+    int page = rows_per_page();
+    if (hot_ < top_) top_ = hot_;
+    if (hot_ >= top_ + page) top_ = hot_ - page + 1;
+    update_scroll();
+    InvalidateRect(hwnd(), nullptr, TRUE);
+}
 
 int ComboPopup::rows_per_page() const {
     RECT client;
@@ -95,7 +110,7 @@ LRESULT ComboPopup::on_paint(WPARAM, LPARAM) {
         fill_sys(dc, client, COLOR_WINDOW);
         int h = combo_->row_height();
         int margin = 2 * ui_scale();
-        int marked = pressed_ >= 0 ? pressed_ : combo_->current();
+        int marked = pressed_ >= 0 ? pressed_ : hot_;
         const StringItems& items = combo_->items();
         for (int i = top_; i < items.count() && (i - top_) * h < client.bottom; ++i) {
             RECT row{0, (i - top_) * h, client.right, (i - top_ + 1) * h};

@@ -29,10 +29,14 @@ public:
     static std::span<const MessageHandler<ComboPopup>> handlers();
     static std::span<const OwnedRange> owned_ranges() { return {}; }
 
-    ComboPopup(HWND hwnd, ComboBox* combo) : ControlWindow(hwnd), combo_(combo) {}
+    ComboPopup(HWND hwnd, ComboBox* combo);
     void on_destroy() override;
     // The entries with their rectangles in client coordinates as shown now.
     std::vector<OpenMenuItem> shown_items() const;
+    // The entry the keys highlight: it opens on the chosen one, and Up and
+    // Down move it by one (scrolling it into view), stopping at the ends.
+    int highlighted() const { return hot_; }
+    void step(int delta);
 
 private:
     int rows_per_page() const;
@@ -51,6 +55,7 @@ private:
     ComboBox* combo_;
     int top_ = 0;
     int pressed_ = -1;  // the entry the stylus went down on
+    int hot_ = -1;
     bool placed_ = false;
 };
 

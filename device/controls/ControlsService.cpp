@@ -9,7 +9,6 @@
 #include "device/controls/ListBox.h"
 #include "device/controls/ListView.h"
 #include "device/controls/Painting.h"
-#include "device/controls/ScrollBars.h"
 #include "device/controls/Static.h"
 #include "device/controls/TabControl.h"
 #include "device/controls/TreeView.h"
@@ -41,7 +40,6 @@ constexpr ControlClass kClasses[] = {
 // Runs on the driver thread, which belongs to no process: the classes are
 // registered for all of them.
 void boot_controls(Device&) {
-    clear_scroll_bars();
     make_default_font();
     for (const ControlClass& c : kClasses) {
         WNDCLASS wc;
@@ -57,7 +55,6 @@ void boot_controls(Device&) {
 void shutdown_controls(Device&) {
     ImageList::destroy_all();
     free_default_font();
-    clear_scroll_bars();
 }
 
 const bool registered = register_service(Service{"controls", 20, boot_controls, shutdown_controls});

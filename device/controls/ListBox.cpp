@@ -67,8 +67,6 @@ std::span<const MessageHandler<ListBox>> ListBox::handlers() {
         {LB_GETHORIZONTALEXTENT, &B::on_get_horizontal_extent},
         {LB_SETHORIZONTALEXTENT, &B::on_set_horizontal_extent},
         {WM_LBUTTONDOWN, &B::on_lbutton_down},
-        {WM_MOUSEMOVE, &B::on_mouse_move},
-        {WM_LBUTTONUP, &B::on_lbutton_up},
         {WM_KEYDOWN, &B::on_key_down},
         {WM_SETFOCUS, &B::on_set_focus},
         {WM_KILLFOCUS, &B::on_kill_focus},
@@ -81,7 +79,6 @@ std::span<const MessageHandler<ListBox>> ListBox::handlers() {
     return kHandlers;
 }
 
-void ListBox::on_destroy() { forget_scroll_bars(hwnd()); }
 
 int ListBox::item_height() const {
     return height_ > 0 ? height_ : TextMeasure(hwnd(), font()).line_height() + 3 * ui_scale();
@@ -356,7 +353,6 @@ LRESULT ListBox::on_set_horizontal_extent(WPARAM wParam, LPARAM) {
 }
 
 LRESULT ListBox::on_lbutton_down(WPARAM, LPARAM lParam) {
-    if (scroll_bar_touch(hwnd(), WM_LBUTTONDOWN, lParam)) return 0;
     SetFocus(hwnd());
     if (!alive()) return 0;
     int index = index_at(point_of(lParam));
@@ -370,15 +366,6 @@ LRESULT ListBox::on_lbutton_down(WPARAM, LPARAM lParam) {
     return 0;
 }
 
-LRESULT ListBox::on_mouse_move(WPARAM, LPARAM lParam) {
-    scroll_bar_touch(hwnd(), WM_MOUSEMOVE, lParam);
-    return 0;
-}
-
-LRESULT ListBox::on_lbutton_up(WPARAM, LPARAM lParam) {
-    scroll_bar_touch(hwnd(), WM_LBUTTONUP, lParam);
-    return 0;
-}
 
 LRESULT ListBox::on_key_down(WPARAM wParam, LPARAM) {
     if (items_.count() == 0) return 0;

@@ -19,7 +19,6 @@ public:
 
     ListBox(HWND hwnd, bool sorted, bool wants_bar, bool wants_sideways_bar)
         : ControlWindow(hwnd), items_(sorted), wants_bar_(wants_bar), wants_sideways_bar_(wants_sideways_bar) {}
-    void on_destroy() override;
     void font_changed() override { changed(); }
 
 private:
@@ -66,8 +65,6 @@ private:
     LRESULT on_get_horizontal_extent(WPARAM, LPARAM) { return extent_; }
     LRESULT on_set_horizontal_extent(WPARAM, LPARAM);
     LRESULT on_lbutton_down(WPARAM, LPARAM);
-    LRESULT on_mouse_move(WPARAM, LPARAM);
-    LRESULT on_lbutton_up(WPARAM, LPARAM);
     LRESULT on_key_down(WPARAM, LPARAM);
     LRESULT on_set_focus(WPARAM, LPARAM);
     LRESULT on_kill_focus(WPARAM, LPARAM);

@@ -97,7 +97,6 @@ std::span<const MessageHandler<ListView>> ListView::handlers() {
         {WM_VSCROLL, &L::on_vscroll},
         {WM_HSCROLL, &L::on_hscroll},
         {WM_LBUTTONDOWN, &L::on_lbutton_down},
-        {WM_MOUSEMOVE, &L::on_mouse_move},
         {WM_LBUTTONUP, &L::on_lbutton_up},
         {WM_CAPTURECHANGED, &L::on_capture_changed},
         {WM_KEYDOWN, &L::on_key_down},
@@ -116,7 +115,6 @@ void ListView::on_destroy() {
     if (!(style() & LVS_SHAREIMAGELISTS))
         for (HIMAGELIST list : images_)
             if (list != nullptr) ImageList_Destroy(list);
-    forget_scroll_bars(hwnd());
 }
 
 void ListView::font_changed() {

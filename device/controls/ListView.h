@@ -165,7 +165,6 @@ private:
 
     // --- Stylus and keys (ListViewInput.cpp) ---
     LRESULT on_lbutton_down(WPARAM, LPARAM);
-    LRESULT on_mouse_move(WPARAM, LPARAM);
     LRESULT on_lbutton_up(WPARAM, LPARAM);
     LRESULT on_key_down(WPARAM, LPARAM);
     LRESULT on_set_focus(WPARAM, LPARAM);

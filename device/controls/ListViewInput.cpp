@@ -1,12 +1,10 @@
 // List view: the stylus, the keys and the focus.
 #include "device/controls/ListView.h"
 #include "device/controls/Painting.h"
-#include "device/controls/ScrollBars.h"
 
 namespace device::controls {
 
 LRESULT ListView::on_lbutton_down(WPARAM, LPARAM lParam) {
-    if (scroll_bar_touch(hwnd(), WM_LBUTTONDOWN, lParam)) return 0;
     SetFocus(hwnd());
     if (!alive()) return 0;
     UINT flags = 0;
@@ -25,14 +23,8 @@ LRESULT ListView::on_lbutton_down(WPARAM, LPARAM lParam) {
     return 0;
 }
 
-LRESULT ListView::on_mouse_move(WPARAM, LPARAM lParam) {
-    scroll_bar_touch(hwnd(), WM_MOUSEMOVE, lParam);
-    return 0;
-}
-
 // A release completes a tap only on the item its touch-down selected.
 LRESULT ListView::on_lbutton_up(WPARAM, LPARAM lParam) {
-    if (scroll_bar_touch(hwnd(), WM_LBUTTONUP, lParam)) return 0;
     if (!press_.active) return 0;
     Press press = press_;
     press_.active = false;

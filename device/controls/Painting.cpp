@@ -165,6 +165,20 @@ void draw_label(HDC hdc, const std::u16string& text, RECT r, UINT align) {
     SetBkMode(hdc, oldMode);
 }
 
+void draw_label_focus(HDC hdc, const std::u16string& text, RECT r, UINT align) {
+    if (text.empty() || r.right <= r.left) return;
+    RECT cell = r;
+    DrawText(hdc, text.c_str(), static_cast<int>(text.size()), &cell, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    int width = std::min(cell.right - cell.left, r.right - r.left);
+    int height = cell.bottom - cell.top;
+    int left = align == DT_CENTER ? r.left + (r.right - r.left - width) / 2
+               : align == DT_RIGHT ? r.right - width
+                                   : r.left;
+    int top = r.top + (r.bottom - r.top - height) / 2;
+    RECT frame{left - 1, top, left + width + 1, top + height};
+    DrawFocusRect(hdc, &frame);
+}
+
 HBRUSH parent_brush(HWND control, UINT ctlColorMsg, HDC hdc) {
     HWND parent = GetParent(control);
     if (parent == nullptr) return nullptr;

@@ -45,6 +45,9 @@ void draw_expand_button(HDC hdc, int cx, int cy, bool expanded);
 // One line of text in r: vertically centred, clipped, ended with an ellipsis
 // when it does not fit. Uses the DC's font and text colour, no background.
 void draw_label(HDC hdc, const std::u16string& text, RECT r, UINT align = DT_LEFT);
+// The dotted focus frame around the text that draw_label draws in r: the
+// text's cell (no wider than r), a pixel wider on each side.
+void draw_label_focus(HDC hdc, const std::u16string& text, RECT r, UINT align = DT_LEFT);
 
 // The brush a parent gives for painting a control (WM_CTLCOLOR*), or null
 // when it leaves the control to its own colours.

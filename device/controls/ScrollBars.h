@@ -1,7 +1,7 @@
-// The scroll bars of a window (WS_VSCROLL / WS_HSCROLL): their data lives in
-// a table keyed by window, guarded by a lock because any thread may read it.
-// The bars occupy the nonclient strips the window manager reserves for the
-// style bits; the controls draw them there and hand touches on them here.
+// The controls' side of a window's scroll bars (WS_VSCROLL / WS_HSCROLL):
+// the window manager keeps them and tracks the stylus on them
+// (device/core/ScrollBars.h); the controls draw them in the nonclient strips
+// and turn scroll requests into positions.
 #pragma once
 
 #include "platform/api/controls.h"
@@ -30,14 +30,15 @@ int scroll_target(HWND hwnd, int bar, WPARAM request, int line_units = 1);
 // Draws the bars the window's style shows, in its nonclient strips.
 void draw_scroll_bars(HWND hwnd);
 
-// Handles WM_LBUTTONDOWN, WM_MOUSEMOVE and WM_LBUTTONUP on the bars: arrows
-// step a line, the track a page, the thumb drags (SB_THUMBTRACK, then
-// SB_THUMBPOSITION). Answers true when the message was the bars'.
+// A window holding the stylus capture hears every touch in its client
+// coordinates, those on its own bars too: it hands WM_LBUTTONDOWN,
+// WM_MOUSEMOVE and WM_LBUTTONUP here, and the window manager tracks a press
+// on a bar as it tracks one in the nonclient area (arrows step a line, the
+// track a page, the thumb drags). Answers true when the message was the bars'.
 bool scroll_bar_touch(HWND hwnd, UINT msg, LPARAM lParam);
 
-// Drops the window's entry (a control calls it as it is destroyed).
+// Ends the tracking of a press on the window's bars, if one runs (a control
+// that goes away in the middle of one calls it as it is destroyed).
 void forget_scroll_bars(HWND hwnd);
-// Drops every entry (device boot and shutdown: window handles start over).
-void clear_scroll_bars();
 
 }  // namespace device::controls

@@ -29,8 +29,6 @@ bool same(const RECT& a, const RECT& b) {
 
 }  // namespace
 
-void ScrollView::on_destroy() { forget_scroll_bars(hwnd()); }
-
 int ScrollView::visible(int bar) const {
     RECT client;
     GetClientRect(hwnd(), &client);
@@ -125,19 +123,8 @@ LRESULT ScrollView::on_size(WPARAM, LPARAM) {
     return 0;
 }
 
-LRESULT ScrollView::on_lbutton_down(WPARAM, LPARAM lParam) {
-    if (scroll_bar_touch(hwnd(), WM_LBUTTONDOWN, lParam)) return 0;
+LRESULT ScrollView::on_lbutton_down(WPARAM, LPARAM) {
     SetFocus(hwnd());
-    return 0;
-}
-
-LRESULT ScrollView::on_mouse_move(WPARAM, LPARAM lParam) {
-    scroll_bar_touch(hwnd(), WM_MOUSEMOVE, lParam);
-    return 0;
-}
-
-LRESULT ScrollView::on_lbutton_up(WPARAM, LPARAM lParam) {
-    scroll_bar_touch(hwnd(), WM_LBUTTONUP, lParam);
     return 0;
 }
 

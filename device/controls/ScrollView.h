@@ -19,7 +19,6 @@ namespace device::controls {
 
 class ScrollView : public ControlWindow {
 public:
-    void on_destroy() override;
     void font_changed() override { content_changed(); }
 
 protected:
@@ -58,8 +57,6 @@ protected:
     LRESULT on_vscroll(WPARAM wParam, LPARAM) { return on_scroll_request(SB_VERT, wParam); }
     LRESULT on_hscroll(WPARAM wParam, LPARAM) { return on_scroll_request(SB_HORZ, wParam); }
     LRESULT on_lbutton_down(WPARAM, LPARAM);
-    LRESULT on_mouse_move(WPARAM, LPARAM);
-    LRESULT on_lbutton_up(WPARAM, LPARAM);
     LRESULT on_key_down(WPARAM, LPARAM);
     LRESULT on_get_dlg_code(WPARAM, LPARAM) { return DLGC_WANTARROWS; }
     LRESULT on_set_text(WPARAM, LPARAM);
@@ -75,8 +72,6 @@ protected:
             {WM_VSCROLL, &T::on_vscroll},
             {WM_HSCROLL, &T::on_hscroll},
             {WM_LBUTTONDOWN, &T::on_lbutton_down},
-            {WM_MOUSEMOVE, &T::on_mouse_move},
-            {WM_LBUTTONUP, &T::on_lbutton_up},
             {WM_KEYDOWN, &T::on_key_down},
             {WM_GETDLGCODE, &T::on_get_dlg_code},
             {WM_SETTEXT, &T::on_set_text},

@@ -76,7 +76,6 @@ std::span<const MessageHandler<TreeView>> TreeView::handlers() {
         {WM_VSCROLL, &T::on_vscroll},
         {WM_HSCROLL, &T::on_hscroll},
         {WM_LBUTTONDOWN, &T::on_lbutton_down},
-        {WM_MOUSEMOVE, &T::on_mouse_move},
         {WM_LBUTTONUP, &T::on_lbutton_up},
         {WM_CAPTURECHANGED, &T::on_capture_changed},
         {WM_KEYDOWN, &T::on_key_down},
@@ -88,12 +87,6 @@ std::span<const MessageHandler<TreeView>> TreeView::handlers() {
         {WM_GETFONT, &T::on_get_font},
     };
     return kHandlers;
-}
-
-// The tree never frees its image lists: a shared list (the system's) stays
-// with its owner.
-void TreeView::on_destroy() {
-    forget_scroll_bars(hwnd());
 }
 
 void TreeView::font_changed() {

@@ -25,7 +25,6 @@ public:
     static std::span<const OwnedRange> owned_ranges();
 
     explicit TreeView(HWND hwnd) : ControlWindow(hwnd) {}
-    void on_destroy() override;
     void font_changed() override;
 
 private:
@@ -126,7 +125,6 @@ private:
 
     // --- Stylus and keys (TreeViewInput.cpp) ---
     LRESULT on_lbutton_down(WPARAM, LPARAM);
-    LRESULT on_mouse_move(WPARAM, LPARAM);
     LRESULT on_lbutton_up(WPARAM, LPARAM);
     LRESULT on_capture_changed(WPARAM, LPARAM);
     LRESULT on_key_down(WPARAM, LPARAM);

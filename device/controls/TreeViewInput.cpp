@@ -16,7 +16,6 @@ constexpr DWORD kDoubleTapMs = 500;
 }  // namespace
 
 LRESULT TreeView::on_lbutton_down(WPARAM, LPARAM lParam) {
-    if (scroll_bar_touch(hwnd(), WM_LBUTTONDOWN, lParam)) return 0;
     SetFocus(hwnd());
     if (!alive()) return 0;
     UINT flags = 0;
@@ -46,13 +45,7 @@ LRESULT TreeView::on_lbutton_down(WPARAM, LPARAM lParam) {
     return 0;
 }
 
-LRESULT TreeView::on_mouse_move(WPARAM, LPARAM lParam) {
-    scroll_bar_touch(hwnd(), WM_MOUSEMOVE, lParam);
-    return 0;
-}
-
-LRESULT TreeView::on_lbutton_up(WPARAM, LPARAM lParam) {
-    if (scroll_bar_touch(hwnd(), WM_LBUTTONUP, lParam)) return 0;
+LRESULT TreeView::on_lbutton_up(WPARAM, LPARAM) {
     if (!pressed_) return 0;
     pressed_ = false;
     if (GetCapture() == hwnd()) ReleaseCapture();

@@ -40,7 +40,8 @@ Device& Device::get() {
 bool Device::running() { return g_device != nullptr; }
 
 Device::Device(const Config& cfg) : config(cfg) {
-    boot_time_ = std::chrono::steady_clock::now();
+    virtual_now_ms_ = cfg.clock_start_ms;
+    boot_time_ = std::chrono::steady_clock::now() - std::chrono::milliseconds(cfg.clock_start_ms);
     work_area = ce::RECT{0, 0, cfg.screen_width, cfg.screen_height};
 }
 
@@ -73,6 +74,30 @@ Device& Device::boot(const Config& config) {
     return dev;
 }
 
+Device& Device::reboot() {
+    Device& dev = get();
+    require_self();
+    if (dev.config.host_root.empty()) {
+        std::fprintf(stderr, "device: a device in a temporary folder cannot boot again\n");
+        std::abort();
+    }
+    // The storage takes no more writes before any program ends, and notes
+    // the faults it carries into the next boot.
+    power_off(dev);
+    Config config = dev.config;
+    config.fresh = false;
+    {
+        Lock lk(dev.mu);
+        config.clock_start_ms = dev.now_ms();
+    }
+    shutdown();
+    return boot(config);
+}
+
+void Device::fail_power() { power_failed_.store(true); }
+
+bool Device::power_failed() const { return power_failed_.load(); }
+
 void Device::shutdown() {
     Device& dev = get();
     DeviceThread* self = require_self();
@@ -82,6 +107,8 @@ void Device::shutdown() {
         Lock lk(dev.mu);
         dev.pacing_ = false;
     }
+    // The threads run again, to end.
+    dev.power_failed_.store(false);
     shutdown_services(dev);
     std::vector<WindowData> driver_data;
     {

@@ -89,6 +89,51 @@ struct SentMessage {
     bool done = false;
     bool in_service = false;
     SentMessage* next = nullptr;
+    // WM_KILLFOCUS of a thread losing the activation: the thread's focus goes
+    // when the thread takes this message, after the WM_ACTIVATE before it,
+    // so that the loser's WA_INACTIVE still finds its focus (a dialog keeps it).
+    bool drops_focus = false;
+};
+
+// The message from another thread that a procedure call on a thread is
+// answering: InSendMessage sees it, ReplyMessage answers it early.
+struct ServedSend {
+    SentMessage* message = nullptr;  // null once ReplyMessage has answered it
+};
+
+// One scroll bar of a window (WS_VSCROLL / WS_HSCROLL): the window manager
+// keeps its information with the window. A window that shows a bar before
+// anyone set its range has the platform's default.
+struct ScrollBarData {
+    int min = 0;
+    int max = 100;
+    ce::UINT page = 0;
+    int pos = 0;
+    int track = 0;  // the thumb's position while the stylus drags it
+    bool disable_no_scroll = false;
+};
+
+// The part of a scroll bar the stylus pressed, from the start of the bar to its end.
+enum class BarPart : std::uint8_t { None, LineBack, PageBack, Thumb, PageForward, LineForward };
+
+// The window manager's tracking of a press on a window's scroll bar, on the
+// window's own thread: line and page steps repeat while the stylus stays on
+// their part, the thumb follows the stylus.
+struct ScrollTrack {
+    HWND hwnd = nullptr;  // null: no press is being tracked
+    int bar = 1;          // SB_HORZ or SB_VERT
+    BarPart part = BarPart::None;
+    int grab_px = 0;      // thumb: where the stylus took it, from its start
+    ce::POINT at{};       // the stylus, in screen coordinates
+    std::uint64_t repeat_ms = kNoDeadline;  // the next repeat of a line or page step
+};
+
+// A queued WM_MOUSEMOVE that later stylus moves were merged into (the latest
+// position wins): the message as it stands now, and the screen positions it
+// dropped, oldest first, for GetMouseMovePoints.
+struct MergedMove {
+    ce::MSG msg;
+    std::vector<ce::POINT> dropped;
 };
 
 struct Timer {
@@ -135,6 +180,11 @@ struct DeviceThread {
         char16_t ch;
     };
     std::vector<TypedKey> typed_keys;
+    // Stylus moves the thread has not read yet are merged (see MergedMove);
+    // the path of the stylus message it took last (the positions dropped into
+    // it, then its own) is what GetMouseMovePoints answers.
+    std::vector<MergedMove> merged_moves;
+    std::vector<ce::POINT> stylus_path;
     SentMessage* sent_head = nullptr;
     SentMessage* sent_tail = nullptr;
     bool quit_posted = false;
@@ -163,6 +213,16 @@ struct DeviceThread {
     // Window procedures running on this thread's stack, one inside the other
     // (see ProcNesting); only the thread itself touches it.
     int proc_nesting = 0;
+    // What the innermost procedure call on this thread serves (null: a
+    // message of its own, or no call); only the thread itself touches it.
+    ServedSend* served = nullptr;
+
+    // Input state, kept per thread as the platform keeps it: the window of
+    // this thread that has the keys (GetFocus answers it to this thread only;
+    // keys go to the foreground thread's).
+    Window* focus = nullptr;
+    // A press on one of this thread's windows' scroll bars.
+    ScrollTrack scroll_track;
 
     DWORD last_error = 0;
     std::shared_ptr<KernelObject> object;
@@ -250,6 +310,7 @@ struct Window {
     ce::WNDPROC proc = nullptr;
     DeviceThread* thread = nullptr;
     Process* process = nullptr;
+    ScrollBarData bars[2];          // by SB_HORZ, SB_VERT
     ce::RECT update;
     bool has_update = false;
     bool erase_pending = false;
@@ -273,6 +334,13 @@ struct Config {
     std::string package_dir;               // host folder of the product package (install)
     std::string image_dir;                 // the device image (empty: the repository's)
     bool fresh = true;                     // lay the device folder out anew from the image
+    // Where the device clock starts: a device booted again goes on from the
+    // time it stopped at, so times in a run's log only grow.
+    std::uint64_t clock_start_ms = 0;
+    // Faults the storage starts with, which a reboot keeps: a full store, and
+    // a power cut armed with this many writes still to come (0: none).
+    bool storage_full = false;
+    std::uint32_t power_cut_after_writes = 0;
     // Device time one line step of a standard control costs (scrolling and
     // repainting a list took milliseconds on a real device), so a burst of
     // steps is visible motion that a touch can interrupt.
@@ -295,6 +363,19 @@ public:
     static void shutdown();
     static Device& get();
     static bool running();
+    // Ends every program as a loss of power does (no program hears of it,
+    // nothing more reaches the storage, what programs buffered is lost) and
+    // boots the device again from its device folder and registry as they
+    // stand, with the same screen and the clock going on. Driver thread only;
+    // the device must have a device folder of its own (Config::host_root).
+    static Device& reboot();
+
+    // The power has gone (the storage's power cut): from now on the driver
+    // gets the device as soon as it waits in settle or Sleep, settle returns
+    // at once, and no other thread runs while the driver holds the device.
+    // Any thread, whatever locks it holds; reboot() is what follows.
+    void fail_power();
+    bool power_failed() const;
 
     explicit Device(const Config& config);
     ~Device();
@@ -407,9 +488,11 @@ public:
     WindowClass* find_class(const std::u16string& name, DWORD process_id) const;
     std::uint64_t next_window_serial = 0;
     Window* desktop = nullptr;
-    Window* active = nullptr;
-    Window* focus = nullptr;
-    Window* capture = nullptr;
+    Window* active = nullptr;   // the foreground window, device-wide
+    Window* capture = nullptr;  // routes the stylus; GetCapture answers it to its own thread only
+    // The open popup menu (the innermost): while it is open it takes the
+    // keys, whichever window has the focus, as the platform's menu loop does.
+    HWND menu_keys = nullptr;
     ce::RECT work_area;
 
     // --- Logging ----------------------------------------------------------
@@ -418,6 +501,10 @@ public:
 
     // --- Input state (mu held) ---------------------------------------------
     bool touch_down = false;
+    // The window whose nonclient area (scroll bars, border) the touch went
+    // down in: the window manager takes the touch's moves and release too,
+    // and the window's procedure hears none of it.
+    HWND nonclient_press = nullptr;
     bool swallow_release = false;  // a recognised hold takes the release of its touch
     ce::POINT last_touch;
     TouchTrail touch_trail;  // for pictures only: no program reads it
@@ -451,6 +538,7 @@ private:
     bool still() const;
     void remove_from_sleepers(DeviceThread* t);
 
+    std::atomic<bool> power_failed_{false};
     DeviceThread* current_ = nullptr;
     Ring<DeviceThread*> run_queue_;
     std::vector<DeviceThread*> sleepers_;

@@ -69,13 +69,23 @@ inline bool refuses_call(Device& dev, DeviceThread* self, const void* code, HWND
 // lives. Only the thread itself reads or writes its count.
 class ProcNesting {
 public:
-    explicit ProcNesting(DeviceThread* self) : self_(self) { ++self_->proc_nesting; }
-    ~ProcNesting() { --self_->proc_nesting; }
+    // served: the message from another thread that this call answers (null:
+    // a message of the thread's own, which hides an outer one from
+    // InSendMessage while it runs).
+    explicit ProcNesting(DeviceThread* self, ServedSend* served = nullptr) : self_(self), outer_(self->served) {
+        ++self_->proc_nesting;
+        self_->served = served;
+    }
+    ~ProcNesting() {
+        --self_->proc_nesting;
+        self_->served = outer_;
+    }
     ProcNesting(const ProcNesting&) = delete;
     ProcNesting& operator=(const ProcNesting&) = delete;
 
 private:
     DeviceThread* self_;
+    ServedSend* outer_;
 };
 
 // Calls that answer at once (GetTickCount, IsWindow, a wait that times out

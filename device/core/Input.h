@@ -12,16 +12,21 @@ enum class Touch { Down, Move, Up };
 // deepest visible enabled window under the point; a touch-down first
 // activates that window's program (WA_CLICKACTIVE).
 void inject_touch(Touch kind, int x, int y);
-// A key press and release to the focus window (else the foreground window).
+// A key press and release to the open popup menu, else the foreground
+// thread's focus window (else the foreground window).
 void inject_key(ce::UINT vk);
-// A typed character as WM_CHAR to the focus window (else the foreground window).
+// A typed character as WM_CHAR to the open popup menu, else the foreground
+// thread's focus window (else the foreground window).
 void inject_char(char16_t c);
 // A character typed as the platform's keyboards type it: WM_KEYDOWN of its
 // key (a letter's or digit's own, VK_SPACE, else 0 as the input panel sends
 // a character without a key), which TranslateMessage turns into WM_CHAR of
-// that character, then WM_KEYUP; to the focus window (else the foreground
-// window).
+// that character, then WM_KEYUP; to the open popup menu, else the
+// foreground thread's focus window (else the foreground window).
 void inject_text(char16_t c);
+// The foreground thread's focus window (null: none), for the driver: GetFocus
+// answers only for the calling thread.
+ce::HWND foreground_focus();
 // Turns the screen: width and height swap, and every top-level window hears
 // WM_SETTINGCHANGE with 0x3002, topmost first (the shell lays itself out
 // before the programs do).

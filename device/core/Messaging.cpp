@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "device/core/Faults.h"
+#include "device/core/ScrollBars.h"
 #include "device/core/WindowManager.h"
 #include "platform/api/gdi.h"
 
@@ -75,8 +76,10 @@ void queue_sent(Device& dev, DeviceThread* target, SentMessage* sm) {
         dev.wake(target);
 }
 
-void send_from_system(Device& dev, Window* w, UINT msg, WPARAM wParam, LPARAM lParam) {
-    queue_sent(dev, w->thread, new SentMessage{w->handle, msg, wParam, lParam, nullptr});
+void send_from_system(Device& dev, Window* w, UINT msg, WPARAM wParam, LPARAM lParam, bool drops_focus) {
+    auto* sm = new SentMessage{w->handle, msg, wParam, lParam, nullptr};
+    sm->drops_focus = drops_focus;
+    queue_sent(dev, w->thread, sm);
 }
 
 // Runs one message sent to self by another thread, if any; mu held on entry
@@ -92,24 +95,28 @@ bool serve_one_sent(Device& dev, Lock& lk, DeviceThread* self) {
         reply(dev, sm, 0);
         return true;
     }
+    if (sm->drops_focus && self->focus == w) self->focus = nullptr;
     ce::WNDPROC proc = w->proc;
     if (refuses_call(dev, self, reinterpret_cast<const void*>(proc), sm->hwnd)) {
         reply(dev, sm, 0);
         dev.check_abort(self);  // a program that faulted ends here
         return true;
     }
-    ProcNesting nesting(self);
+    // Once ReplyMessage has answered, the record may be gone (its sender
+    // went on): only served.message says whether it still needs its answer.
+    ServedSend served{sm};
+    ProcNesting nesting(self, &served);
     lk.unlock();
     LRESULT result = 0;
     try {
         result = proc(sm->hwnd, sm->msg, sm->wParam, sm->lParam);
     } catch (...) {
         lk.lock();
-        reply(dev, sm, 0);  // the sender must not wait for a thread that is gone
+        if (served.message != nullptr) reply(dev, sm, 0);  // the sender must not wait for a thread that is gone
         throw;
     }
     lk.lock();
-    reply(dev, sm, result);
+    if (served.message != nullptr) reply(dev, sm, result);
     return true;
 }
 
@@ -139,7 +146,10 @@ bool take_from(Device& dev, Ring<ce::MSG>& queue, ce::MSG* out, HWND filter, UIN
 bool next_message(Device& dev, DeviceThread* self, ce::MSG* out, HWND filter, UINT lo, UINT hi,
                   bool remove) {
     if (take_from(dev, self->posted, out, filter, lo, hi, remove)) return true;
-    if (take_from(dev, self->input, out, filter, lo, hi, remove)) return true;
+    if (take_from(dev, self->input, out, filter, lo, hi, remove)) {
+        if (remove) took_input(self, *out);
+        return true;
+    }
     if (self->quit_posted) {
         *out = ce::MSG{nullptr, ce::WM_QUIT, static_cast<WPARAM>(self->quit_code), 0,
                        static_cast<DWORD>(dev.now_ms()), dev.last_touch};
@@ -174,6 +184,14 @@ bool next_message(Device& dev, DeviceThread* self, ce::MSG* out, HWND filter, UI
         }
     }
     return false;
+}
+
+// Runs a touch of the window manager's own (one in a window's nonclient
+// area) on the calling thread, with the lock released meanwhile.
+void handle_nonclient(Lock& lk, const ce::MSG& m) {
+    lk.unlock();
+    handle_nonclient_input(m);
+    lk.lock();
 }
 
 }  // namespace
@@ -314,6 +332,24 @@ LRESULT SendMessageTimeout(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UI
     return 1;
 }
 
+BOOL InSendMessage() {
+    DeviceThread* self = self_thread();
+    return self != nullptr && self->served != nullptr ? TRUE : FALSE;
+}
+
+BOOL ReplyMessage(LRESULT result) {
+    Device& dev = Device::get();
+    DeviceThread* self = require_self();
+    Lock lk(dev.mu);
+    ServedSend* served = self->served;
+    if (served == nullptr) return FALSE;
+    if (served->message != nullptr) {
+        reply(dev, served->message, result);
+        served->message = nullptr;
+    }
+    return TRUE;
+}
+
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     Device& dev = Device::get();
     DeviceThread* self = require_self();
@@ -352,9 +388,13 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
         dev.check_abort(self);
         self->queue_checked_ms = dev.now_ms();
         if (serve_one_sent(dev, lk, self)) continue;
-        if (next_message(dev, self, msg, hwnd, filterMin, filterMax, true))
-            return msg->message != WM_QUIT;
-        dev.block(lk, self, Wait::Queue, next_timer_due(self));
+        if (next_message(dev, self, msg, hwnd, filterMin, filterMax, true)) {
+            if (!is_nonclient_input(msg->message)) return msg->message != WM_QUIT;
+            handle_nonclient(lk, *msg);
+            continue;
+        }
+        if (scroll_track_repeat(dev, lk, self)) continue;
+        dev.block(lk, self, Wait::Queue, std::min(next_timer_due(self), scroll_track_deadline(self)));
     }
 }
 
@@ -362,15 +402,26 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remov
     Device& dev = Device::get();
     DeviceThread* self = require_self();
     Lock lk(dev.mu);
-    dev.check_abort(self);
-    self->queue_checked_ms = dev.now_ms();
-    while (serve_one_sent(dev, lk, self)) {
+    for (;;) {
+        dev.check_abort(self);
+        self->queue_checked_ms = dev.now_ms();
+        while (serve_one_sent(dev, lk, self)) {
+        }
+        // The window manager's own input is taken and handled even by a
+        // look that leaves messages queued: no program ever sees it.
+        bool remove = (removeFlags & PM_REMOVE) != 0;
+        if (next_message(dev, self, msg, hwnd, filterMin, filterMax, remove)) {
+            if (!is_nonclient_input(msg->message)) return TRUE;
+            if (!remove) next_message(dev, self, msg, hwnd, msg->message, msg->message, true);
+            handle_nonclient(lk, *msg);
+            continue;
+        }
+        if (scroll_track_repeat(dev, lk, self)) continue;
+        // A loop of empty looks must neither keep the other threads from
+        // running nor hold the clock still.
+        dev.pause_polling(lk, self, Wait::Queue);
+        return FALSE;
     }
-    if (next_message(dev, self, msg, hwnd, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0)) return TRUE;
-    // A loop of empty looks must neither keep the other threads from running
-    // nor hold the clock still.
-    dev.pause_polling(lk, self, Wait::Queue);
-    return FALSE;
 }
 
 // Key presses that stand for a character are followed by WM_CHAR, which the
@@ -534,6 +585,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_ACTIVATE:
             if (LOWORD(wParam) != WA_INACTIVE) SetFocus(hwnd);
+            return 0;
+        case WM_WINDOWPOSCHANGED:
+            if (lParam != 0) default_window_pos_changed(hwnd, *reinterpret_cast<const WINDOWPOS*>(lParam));
             return 0;
         case WM_SETTEXT: {
             Lock lk(dev.mu);

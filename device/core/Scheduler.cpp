@@ -139,7 +139,14 @@ void Device::hand_off_and_wait(Lock& lk, DeviceThread* self) {
 // the order they went to sleep.
 DeviceThread* Device::choose_next() {
     DeviceThread* next = nullptr;
-    if (!run_queue_.empty()) {
+    // Once the power has gone the driver comes first, as soon as it waits
+    // where it can stop waiting (settle, Sleep); the others stay put.
+    DeviceThread* driver = threads.front().get();
+    if (power_failed_.load() && (driver->wait == Wait::Idle || driver->wait == Wait::Sleep)) {
+        remove_from_sleepers(driver);
+        driver->wait = Wait::None;
+        next = driver;
+    } else if (!run_queue_.empty()) {
         next = run_queue_.pop_front();
         next->in_run_queue = false;
     } else if (!idle_.empty()) {
@@ -152,7 +159,6 @@ DeviceThread* Device::choose_next() {
         // Periodic timers keep time moving even when the driver waits for
         // something that can never happen; a driver stuck that long is a
         // deadlock, and a run should say so rather than spin.
-        DeviceThread* driver = threads.front().get();
         if (driver->wait != Wait::None && driver->wait != Wait::Sleep && driver->deadline_ms == kNoDeadline &&
             earliest - driver->blocked_since_ms > kDriverStuckMs) {
             std::fprintf(stderr, "device: the driver has waited %llu ms of device time for something that never came:\n",
@@ -197,6 +203,8 @@ bool Device::still() const { return current_ == nullptr && run_queue_.empty() &&
 
 void Device::settle(Lock& lk, DeviceThread* self) {
     for (;;) {
+        // Without power nothing settles: the driver goes on to boot again.
+        if (power_failed_.load()) return;
         // The driver's own windows answer while it waits, as in a message loop.
         if (serve_one_sent(*this, lk, self)) continue;
         // Only the baton holder runs, so an empty run queue means every other

@@ -14,6 +14,10 @@ std::vector<ProcessEndHandler>& end_handlers() {
     static std::vector<ProcessEndHandler> handlers;
     return handlers;
 }
+std::vector<PowerOffHandler>& power_off_handlers() {
+    static std::vector<PowerOffHandler> handlers;
+    return handlers;
+}
 }  // namespace
 
 bool register_service(const Service& service) {
@@ -34,6 +38,15 @@ bool register_process_end_handler(ProcessEndHandler handler) {
 
 void process_ended(Device& device, const Process& process) {
     for (ProcessEndHandler handler : end_handlers()) handler(device, process);
+}
+
+bool register_power_off_handler(PowerOffHandler handler) {
+    power_off_handlers().push_back(handler);
+    return true;
+}
+
+void power_off(Device& device) {
+    for (PowerOffHandler handler : power_off_handlers()) handler(device);
 }
 
 void shutdown_services(Device& device) {

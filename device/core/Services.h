@@ -27,4 +27,11 @@ using ProcessEndHandler = void (*)(Device& device, const Process& process);
 bool register_process_end_handler(ProcessEndHandler handler);
 void process_ended(Device& device, const Process& process);
 
+// Parts of the device that outlive a reboot hear here that the power goes,
+// before anything of the device ends: the storage takes no more writes and
+// notes its faults in device.config for the next boot. Driver thread.
+using PowerOffHandler = void (*)(Device& device);
+bool register_power_off_handler(PowerOffHandler handler);
+void power_off(Device& device);
+
 }  // namespace device

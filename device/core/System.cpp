@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "device/core/Programs.h"
+#include "device/core/ScrollBars.h"
 #include "platform/api/dialogs.h"
 #include "platform/api/window.h"
 
@@ -23,7 +24,7 @@ int GetSystemMetrics(int index) {
         case SM_CXSCREEN: return w;
         case SM_CYSCREEN: return h;
         case SM_CXVSCROLL:
-        case SM_CYHSCROLL: return 13 * scale;
+        case SM_CYHSCROLL: return device::scroll_bar_px();
         case SM_CYCAPTION: return 26 * scale;
         case SM_CXBORDER:
         case SM_CYBORDER: return 1;

@@ -17,6 +17,9 @@ bool activatable(const Window* w);
 bool is_descendant(const Window* ancestor, const Window* w);
 std::vector<Window*>& siblings_of(Device& dev, Window* w);
 void bring_to_top(Device& dev, Window* w);
+// Whether a screen point lies in the window's client area (not on its
+// scroll bars or border).
+bool in_client_area(const Window* w, ce::POINT screen);
 Window* hit_test(Device& dev, ce::POINT screen);
 // The window that takes activation when w goes away or hides.
 Window* next_active_after(Device& dev, Window* w);
@@ -49,11 +52,32 @@ bool serve_one_sent(Device& dev, Lock& lk, DeviceThread* self);
 void queue_sent(Device& dev, DeviceThread* target, SentMessage* sm);
 // Answers a sent message: wakes its sender, or frees it when nobody waits.
 void reply(Device& dev, SentMessage* sm, LRESULT result);
+// The window's frame changed (a scroll bar came or went) and with it the
+// size of its client area: WM_WINDOWPOSCHANGED as SetWindowPos sends it for
+// a window that stayed in place; lock not held.
+void send_frame_changed(HWND hwnd);
+// DefWindowProc's WM_WINDOWPOSCHANGED: WM_MOVE when the client area moved,
+// then WM_SIZE when it changed size; lock not held.
+void default_window_pos_changed(HWND hwnd, const ce::WINDOWPOS& pos);
+// Queues a touch message for a thread's window, merging a move into an
+// unread move of the same window; mu held.
+void queue_stylus(Device& dev, DeviceThread* t, const ce::MSG& m);
+// Notes an input message the thread has taken from its queue (the path of a
+// stylus message, for GetMouseMovePoints); mu held.
+void took_input(DeviceThread* t, const ce::MSG& m);
 // Sends a message that nobody waits for, as the system does (an activation
 // after a program ended, for instance); the window's thread runs it the next
 // time it serves sent messages.
-void send_from_system(Device& dev, Window* w, UINT msg, WPARAM wParam, LPARAM lParam);
-// Sends WM_ACTIVATE to the old and the new active window; lock not held.
+void send_from_system(Device& dev, Window* w, UINT msg, WPARAM wParam, LPARAM lParam, bool drops_focus = false);
+// The window keys go to: the open popup menu, else the foreground thread's
+// focus window, else the foreground window (null: none); mu held.
+Window* key_window(Device& dev);
+// Makes root's top-level window the foreground window (null: none) and tells
+// the windows: WM_ACTIVATE to the one losing activation and to the one
+// gaining it, and the loser's thread loses its focus when the activation
+// leaves that thread. The caller's own windows hear at once; another
+// thread's hear when that thread next reads its queue, so the caller never
+// waits for a busy program. Lock not held.
 void activate_window(HWND root, ce::WORD how);
 // After a thread's windows went without a word (its program was terminated
 // or faulted) and took the activation with them: activates the next window

@@ -1,6 +1,7 @@
 // The window tree: geometry, z-order, hit testing and freeing.
 #include <algorithm>
 
+#include "device/core/ScrollBars.h"
 #include "device/core/WindowManager.h"
 
 namespace device {
@@ -19,11 +20,10 @@ Window* Device::window_or_error(HWND h, DeviceThread* self) const {
 }
 
 ce::RECT nonclient_insets(const Window* w) {
-    int scale = screen_scale();
     ce::RECT r{0, 0, 0, 0};
     if (w->style & (ce::WS_BORDER | ce::WS_DLGFRAME)) r = ce::RECT{1, 1, 1, 1};
-    if (w->style & ce::WS_VSCROLL) r.right += 13 * scale;
-    if (w->style & ce::WS_HSCROLL) r.bottom += 13 * scale;
+    if (w->style & ce::WS_VSCROLL) r.right += scroll_bar_px();
+    if (w->style & ce::WS_HSCROLL) r.bottom += scroll_bar_px();
     return r;
 }
 
@@ -97,8 +97,16 @@ static bool contains(const ce::RECT& r, ce::POINT p) {
     return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
 
+bool in_client_area(const Window* w, ce::POINT screen) {
+    ce::RECT s = screen_rect(w);
+    ce::RECT in = nonclient_insets(w);
+    return contains(ce::RECT{s.left + in.left, s.top + in.top, s.right - in.right, s.bottom - in.bottom}, screen);
+}
+
 // The deepest visible window under the point. A disabled child is
-// transparent to the stylus, so its parent takes the touch.
+// transparent to the stylus, so its parent takes the touch; children show
+// only within their parent's client area, so a point on the parent's scroll
+// bars or border is the parent's.
 Window* hit_test(Device& dev, ce::POINT screen) {
     Window* found = nullptr;
     for (Window* w : dev.toplevels) {
@@ -107,7 +115,7 @@ Window* hit_test(Device& dev, ce::POINT screen) {
             break;
         }
     }
-    while (found != nullptr) {
+    while (found != nullptr && in_client_area(found, screen)) {
         Window* deeper = nullptr;
         for (Window* c : found->children) {
             if ((c->style & ce::WS_VISIBLE) && contains(screen_rect(c), screen)) {
@@ -135,7 +143,8 @@ void free_window_tree(Device& dev, Window* w) {
     for (Window* t : dev.toplevels)
         if (t->owner == w) t->owner = nullptr;
     if (dev.active == w) dev.active = nullptr;
-    if (dev.focus == w) dev.focus = nullptr;
+    if (w->thread->focus == w) w->thread->focus = nullptr;
+    if (w->thread->scroll_track.hwnd == w->handle) w->thread->scroll_track = ScrollTrack{};
     if (dev.capture == w) dev.capture = nullptr;
     if (dev.desktop == w) dev.desktop = nullptr;
     auto& timers = w->thread->timers;

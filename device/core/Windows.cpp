@@ -29,26 +29,71 @@ WindowClass* class_by_name_or_atom(Device& dev, ce::LPCWSTR name, DWORD pid) {
 
 DWORD pid_of(DeviceThread* t) { return t->process != nullptr ? t->process->id : 0; }
 
-void send_size_and_move(HWND hwnd) {
+// What WM_SIZE and WM_MOVE carry: the client area's size, and its origin in
+// the parent's client coordinates (the screen's for a top-level window).
+struct ClientGeometry {
+    ce::LPARAM size = 0;
+    ce::LPARAM origin = 0;
+};
+
+bool client_geometry(HWND hwnd, ClientGeometry* out) {
     Device& dev = Device::get();
-    ce::WPARAM size;
-    ce::LPARAM move;
-    {
-        Lock lk(dev.mu);
-        Window* w = dev.window(hwnd);
-        if (w == nullptr) return;
-        ce::RECT in = nonclient_insets(w);
-        int cw = std::max(0, static_cast<int>(w->rect.right - w->rect.left - in.left - in.right));
-        int ch = std::max(0, static_cast<int>(w->rect.bottom - w->rect.top - in.top - in.bottom));
-        size = static_cast<ce::WPARAM>(ce::MAKELPARAM(static_cast<ce::WORD>(cw), static_cast<ce::WORD>(ch)));
-        move = ce::MAKELPARAM(static_cast<ce::WORD>(w->rect.left + in.left),
-                              static_cast<ce::WORD>(w->rect.top + in.top));
-    }
-    ce::SendMessage(hwnd, ce::WM_SIZE, ce::SIZE_RESTORED, static_cast<ce::LPARAM>(size));
-    ce::SendMessage(hwnd, ce::WM_MOVE, 0, move);
+    Lock lk(dev.mu);
+    Window* w = dev.window(hwnd);
+    if (w == nullptr) return false;
+    ce::RECT in = nonclient_insets(w);
+    int cw = std::max(0, static_cast<int>(w->rect.right - w->rect.left - in.left - in.right));
+    int ch = std::max(0, static_cast<int>(w->rect.bottom - w->rect.top - in.top - in.bottom));
+    out->size = ce::MAKELPARAM(static_cast<ce::WORD>(cw), static_cast<ce::WORD>(ch));
+    out->origin = ce::MAKELPARAM(static_cast<ce::WORD>(w->rect.left + in.left), static_cast<ce::WORD>(w->rect.top + in.top));
+    return true;
+}
+
+// A new window hears its size, then its position.
+void send_size_and_move(HWND hwnd) {
+    ClientGeometry g;
+    if (!client_geometry(hwnd, &g)) return;
+    ce::SendMessage(hwnd, ce::WM_SIZE, ce::SIZE_RESTORED, g.size);
+    ce::SendMessage(hwnd, ce::WM_MOVE, 0, g.origin);
+}
+
+// Takes the stylus capture away from w or a window inside it (one that is
+// being destroyed, hidden or disabled); answers the window that held it, to
+// hear WM_CAPTURECHANGED once mu is released, or null. mu held.
+HWND drop_capture_within(Device& dev, Window* w) {
+    Window* c = dev.capture;
+    if (c == nullptr || (c != w && !is_descendant(w, c))) return nullptr;
+    dev.capture = nullptr;
+    return c->handle;
+}
+
+void tell_capture_lost(HWND lost) {
+    if (lost != nullptr) ce::SendMessage(lost, ce::WM_CAPTURECHANGED, 0, 0);
 }
 
 }  // namespace
+
+void device::send_frame_changed(HWND hwnd) {
+    ce::WINDOWPOS pos{hwnd, nullptr, 0, 0, 0, 0, ce::SWP_NOMOVE | ce::SWP_NOZORDER | ce::SWP_NOACTIVATE};
+    {
+        Device& dev = Device::get();
+        Lock lk(dev.mu);
+        Window* w = dev.window(hwnd);
+        if (w == nullptr) return;
+        pos.x = w->rect.left;
+        pos.y = w->rect.top;
+        pos.cx = w->rect.right - w->rect.left;
+        pos.cy = w->rect.bottom - w->rect.top;
+    }
+    ce::SendMessage(hwnd, ce::WM_WINDOWPOSCHANGED, 0, reinterpret_cast<ce::LPARAM>(&pos));
+}
+
+void device::default_window_pos_changed(HWND hwnd, const ce::WINDOWPOS& pos) {
+    ClientGeometry g;
+    if (!client_geometry(hwnd, &g)) return;
+    if (!(pos.flags & ce::SWP_NOMOVE)) ce::SendMessage(hwnd, ce::WM_MOVE, 0, g.origin);
+    if (!(pos.flags & ce::SWP_NOSIZE)) ce::SendMessage(hwnd, ce::WM_SIZE, ce::SIZE_RESTORED, g.size);
+}
 
 bool device::set_class_release(const std::u16string& name, WindowDataRelease release) {
     Device& dev = Device::get();
@@ -225,6 +270,7 @@ BOOL DestroyWindow(HWND hwnd) {
     }
     for (HWND o : owned) DestroyWindow(o);
     bool was_active;
+    HWND lost_capture;
     {
         Lock lk(dev.mu);
         Window* w = dev.window(hwnd);
@@ -236,9 +282,12 @@ BOOL DestroyWindow(HWND hwnd) {
             Window* next = next_active_after(dev, w);
             next_active = next != nullptr ? next->handle : nullptr;
         }
-        if (dev.capture == w) dev.capture = nullptr;
+        lost_capture = drop_capture_within(dev, w);
     }
     if (was_active) activate_window(next_active, WA_ACTIVE);
+    // The window (or a child) that held the capture hears that it lost it
+    // before anything hears WM_DESTROY.
+    tell_capture_lost(lost_capture);
     // WM_DESTROY reaches the window before its children.
     std::vector<HWND> order;
     {
@@ -289,6 +338,7 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
     Device& dev = Device::get();
     DeviceThread* self = require_self();
     bool was_disabled;
+    HWND lost_capture = nullptr;
     {
         Lock lk(dev.mu);
         Window* w = dev.window_or_error(hwnd, self);
@@ -297,8 +347,9 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
         if (was_disabled == !enable) return was_disabled;
         if (enable) w->style &= ~WS_DISABLED;
         else w->style |= WS_DISABLED;
-        if (!enable && dev.capture == w) dev.capture = nullptr;
+        if (!enable) lost_capture = drop_capture_within(dev, w);
     }
+    tell_capture_lost(lost_capture);
     SendMessage(hwnd, WM_ENABLE, enable ? 1 : 0, 0);
     return was_disabled;
 }
@@ -320,6 +371,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         SendMessage(hwnd, WM_SHOWWINDOW, show ? 1 : 0, 0);
         HWND next_active = nullptr;
         bool moved_activation = false;
+        HWND lost_capture = nullptr;
         {
             Lock lk(dev.mu);
             Window* w = dev.window(hwnd);
@@ -334,9 +386,10 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
                     next_active = next != nullptr ? next->handle : nullptr;
                     moved_activation = true;
                 }
-                if (dev.capture == w) dev.capture = nullptr;
+                lost_capture = drop_capture_within(dev, w);
             }
         }
+        tell_capture_lost(lost_capture);
         if (moved_activation) activate_window(next_active, WA_ACTIVE);
     }
     if (show && toplevel && (cmd == SW_SHOW || cmd == SW_SHOWNORMAL)) {
@@ -354,56 +407,71 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
     Device& dev = Device::get();
     DeviceThread* self = require_self();
-    bool moved = false, sized = false, activate = false;
     {
         Lock lk(dev.mu);
-        Window* w = dev.window_or_error(hwnd, self);
+        if (dev.window_or_error(hwnd, self) == nullptr) return FALSE;
+    }
+    // The window may change what it is asked (keep its place, its size, ...).
+    WINDOWPOS pos{hwnd, insertAfter, x, y, cx, cy, flags};
+    SendMessage(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
+    flags = pos.flags;
+    bool moved = false, sized = false, activate = false;
+    WINDOWPOS done{hwnd, pos.hwndInsertAfter, 0, 0, 0, 0, flags};
+    {
+        Lock lk(dev.mu);
+        Window* w = dev.window(hwnd);
         if (w == nullptr) return FALSE;
         RECT r = w->rect;
         if (!(flags & SWP_NOMOVE)) {
-            moved = x != r.left || y != r.top;
-            r.right += x - r.left;
-            r.bottom += y - r.top;
-            r.left = x;
-            r.top = y;
+            moved = pos.x != r.left || pos.y != r.top;
+            r.right += pos.x - r.left;
+            r.bottom += pos.y - r.top;
+            r.left = pos.x;
+            r.top = pos.y;
         }
         if (!(flags & SWP_NOSIZE)) {
-            sized = cx != r.right - r.left || cy != r.bottom - r.top;
-            r.right = r.left + cx;
-            r.bottom = r.top + cy;
+            sized = pos.cx != r.right - r.left || pos.cy != r.bottom - r.top;
+            r.right = r.left + pos.cx;
+            r.bottom = r.top + pos.cy;
         }
         w->rect = r;
+        done.x = r.left;
+        done.y = r.top;
+        done.cx = r.right - r.left;
+        done.cy = r.bottom - r.top;
         if (!(flags & SWP_NOZORDER) && w != dev.desktop) {
             auto& list = siblings_of(dev, w);
-            if (insertAfter == HWND_TOPMOST) {
+            HWND after = pos.hwndInsertAfter;
+            if (after == HWND_TOPMOST) {
                 w->ex_style |= WS_EX_TOPMOST;
                 bring_to_top(dev, w);
-            } else if (insertAfter == HWND_NOTOPMOST) {
+            } else if (after == HWND_NOTOPMOST) {
                 w->ex_style &= ~WS_EX_TOPMOST;
                 bring_to_top(dev, w);
-            } else if (insertAfter == HWND_TOP) {
+            } else if (after == HWND_TOP) {
                 bring_to_top(dev, w);
-            } else if (insertAfter == HWND_BOTTOM) {
+            } else if (after == HWND_BOTTOM) {
                 list.erase(std::find(list.begin(), list.end(), w));
                 auto at = list.end();
                 if (!list.empty() && list.back() == dev.desktop) --at;
                 list.insert(at, w);
-            } else if (Window* after = dev.window(insertAfter);
-                       after != nullptr && after != w && after->parent == w->parent) {
+            } else if (Window* a = dev.window(after); a != nullptr && a != w && a->parent == w->parent) {
                 list.erase(std::find(list.begin(), list.end(), w));
-                list.insert(std::find(list.begin(), list.end(), after) + 1, w);
+                list.insert(std::find(list.begin(), list.end(), a) + 1, w);
             }
         }
         activate = w->parent == nullptr && !(flags & SWP_NOACTIVATE) && !(flags & SWP_HIDEWINDOW) &&
                    ((w->style & WS_VISIBLE) || (flags & SWP_SHOWWINDOW)) &&
                    !(w->ex_style & WS_EX_NOACTIVATE);
     }
-    if (sized || moved) {
-        InvalidateRect(hwnd, nullptr, TRUE);
-        send_size_and_move(hwnd);
-    }
+    if (sized || moved) InvalidateRect(hwnd, nullptr, TRUE);
     if (flags & SWP_SHOWWINDOW) ShowWindow(hwnd, SW_SHOWNA);
     if (flags & SWP_HIDEWINDOW) ShowWindow(hwnd, SW_HIDE);
+    // What did not change is flagged as unchanged, so that the default
+    // handling sends WM_MOVE and WM_SIZE only for what did.
+    if (!moved) done.flags |= SWP_NOMOVE;
+    if (!sized) done.flags |= SWP_NOSIZE;
+    SendMessage(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&done));
     if (activate) activate_window(hwnd, WA_ACTIVE);
     return TRUE;
 }

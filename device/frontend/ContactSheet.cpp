@@ -45,7 +45,7 @@ std::shared_ptr<const gdi::Font> caption_font() {
     spec.antialiased = true;
     static const std::shared_ptr<const gdi::FontFile> dejavu = gdi::FontFile::load(kDejaVuSans);
     if (dejavu != nullptr) {
-        if (auto font = gdi::Font::open(dejavu, spec, spec.face, false)) return font;
+        if (auto font = gdi::Font::open(dejavu, spec, spec.face)) return font;
     }
     spec.face = u"Tahoma";
     return gdi::FontCache::shared().get(spec);

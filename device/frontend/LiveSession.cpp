@@ -15,6 +15,7 @@
 #include "device/core/Programs.h"
 #include "device/core/TouchTrail.h"
 #include "device/frontend/HelpOverlay.h"
+#include "device/frontend/TouchSampler.h"
 #include "device/frontend/WindowPicture.h"
 #include "device/installer/Installer.h"
 #include "platform/api/text.h"
@@ -45,70 +46,35 @@ struct Input {
     HostClock::time_point at;
 };
 
-// The touch screen is read every kSampleMs of device time: the stylus's
-// moves reach the device at most once a reading, the latest position, so
-// that a drag scrolls alike whatever rate the host's mouse reports at. The
-// stylus going down and coming up pass at once; a move still held when it
-// comes up is dropped, as the release carries the latest position.
-class TouchFeed {
-public:
-    static constexpr std::uint64_t kSampleMs = 10;
-
-    bool touching() const { return touching_; }
-    void down(std::uint64_t at_ms) {
-        touching_ = true;
-        held_.reset();
-        last_ms_ = at_ms;
-    }
-    void up() {
-        touching_ = false;
-        held_.reset();
-    }
-    // A later move replaces one held; a move without the stylus down is none.
-    void hold(const Input& move, std::uint64_t arrived_ms) {
-        if (touching_) held_ = Held{move.x, move.y, arrived_ms};
-    }
-    // When the held move is due: at the next reading, and not before it came.
-    std::optional<std::uint64_t> due_ms() const {
-        if (!held_) return std::nullopt;
-        return std::max(last_ms_ + kSampleMs, held_->arrived_ms);
-    }
-    ce::POINT take(std::uint64_t at_ms) {
-        last_ms_ = at_ms;
-        const ce::POINT p{held_->x, held_->y};
-        held_.reset();
-        return p;
-    }
-
-private:
-    struct Held {
-        int x;
-        int y;
-        std::uint64_t arrived_ms;
-    };
-    bool touching_ = false;
-    std::optional<Held> held_;
-    std::uint64_t last_ms_ = 0;
-};
-
 bool names_package_work(const scenario::Script& script) {
     for (const scenario::Command& cmd : script.commands)
         if (cmd.verb() == "install" || cmd.verb() == "uninstall") return true;
     return false;
 }
 
-// The lines the session plays before it takes input: the screen first (so
-// that the recording plays on the screen the session had), the scenario,
-// and the product's installation when the scenario leaves the product alone.
+bool is_setting(const scenario::Command& cmd) {
+    return cmd.verb() == "screen" || cmd.verb() == "line-step" || cmd.verb() == "coords";
+}
+
+// The lines the session plays before it takes input: the device's settings
+// first (the screen and the line step the session had, so that the
+// recording plays on the same device), the scenario, and the product's
+// installation when the scenario leaves the product alone.
 std::vector<std::string> opening_lines(const LiveSettings& settings) {
-    std::vector<std::string> lines;
     const auto& commands = settings.script.commands;
     std::size_t i = 0;
-    if (commands.empty() || commands.front().verb() != "screen")
+    bool screen = false, line_step = false;
+    for (; i < commands.size() && is_setting(commands[i]); ++i) {
+        screen = screen || commands[i].verb() == "screen";
+        line_step = line_step || commands[i].verb() == "line-step";
+    }
+    std::vector<std::string> lines;
+    if (!screen)
         lines.push_back("screen " + std::to_string(settings.options.screen_width) + "x" +
                         std::to_string(settings.options.screen_height));
-    for (; i < commands.size() && (commands[i].verb() == "screen" || commands[i].verb() == "coords"); ++i)
-        lines.push_back(commands[i].source);
+    if (!line_step && settings.options.line_step_ms != Options{}.line_step_ms)
+        lines.push_back("line-step " + std::to_string(settings.options.line_step_ms));
+    for (std::size_t j = 0; j < i; ++j) lines.push_back(commands[j].source);
     if (!names_package_work(settings.script)) lines.push_back("install");
     for (; i < commands.size(); ++i) lines.push_back(commands[i].source);
     return lines;
@@ -139,7 +105,7 @@ struct LiveSession::Impl {
     std::ofstream recording;
     std::unique_ptr<Player> player;
     std::deque<Input> pending;           // inputs taken from the inbox, oldest first
-    TouchFeed feed;
+    TouchSampler feed;
     bool help_shown = false;
     bool swallowing_touch = false;       // the touch that closed the help reaches nothing
     bool stopping = false;
@@ -194,29 +160,51 @@ struct LiveSession::Impl {
     }
 
     void live() {
-        Device& dev = Device::get();
-        {
-            device::Lock lk(dev.mu);
-            dev.keep_pace_with_host(lk);
-        }
-        {
-            std::lock_guard<std::mutex> g(mu);
-            device = &dev;
-        }
+        attach();
         emit("pocketsim: the device is yours; F1 shows its gestures and keys");
         for (;;) {
-            const std::uint64_t waited = player->wait_live([this](std::uint64_t) { return look(); });
+            const std::uint64_t waited = player->wait_live([this](std::uint64_t now) { return look(now); });
             record("wait " + std::to_string(waited));
+            if (Device::get().power_failed()) detached([this] { player->boot_after_power_cut(); });
             std::optional<std::string> line = next_command(device_now());
             // What came before the end is played first.
             if (!line && stopping) break;
             if (!line) continue;
             const scenario::Script one = scenario::parse(*line, "live");
             record(*line);
-            player->play(one.commands.front());
+            detached([&] { player->play(one.commands.front()); });
         }
         std::lock_guard<std::mutex> g(mu);
         device = nullptr;
+    }
+
+    // Runs what may end in a power cut, after which another device boots:
+    // faces leave the device alone meanwhile.
+    void detached(const std::function<void()>& work) {
+        {
+            std::lock_guard<std::mutex> g(mu);
+            device = nullptr;
+        }
+        work();
+        attach();
+    }
+
+    // The device that runs now (a power cut boots another) keeps pace with
+    // the host, and faces nudge it; what came while they could not is looked
+    // at at once.
+    void attach() {
+        Device& dev = Device::get();
+        {
+            device::Lock lk(dev.mu);
+            dev.keep_pace_with_host(lk);
+        }
+        bool news = false;
+        {
+            std::lock_guard<std::mutex> g(mu);
+            device = &dev;
+            news = !inbox.empty() || stop_wanted;
+        }
+        if (news) dev.nudge();
     }
 
     static std::uint64_t device_now() {
@@ -227,7 +215,7 @@ struct LiveSession::Impl {
 
     // While the device is still: takes new input, answers when the driver
     // is to wake for the next command, and brings the picture up to date.
-    Device::LiveAnswer look() {
+    Device::LiveAnswer look(std::uint64_t now) {
         {
             std::lock_guard<std::mutex> g(mu);
             while (!inbox.empty()) {
@@ -237,9 +225,9 @@ struct LiveSession::Impl {
             stopping = stop_wanted;
             stop_at = stop_asked_at;
         }
-        absorb();
+        absorb(now);
         Device::LiveAnswer answer;
-        if (std::optional<std::uint64_t> at = next_due()) answer.wake_ms = *at;
+        if (std::optional<std::uint64_t> at = next_due(now)) answer.wake_ms = *at;
         // The session ends when it was asked to, after what came before: the
         // recording's last wait lasts until then.
         if (stopping) answer.wake_ms = std::min(answer.wake_ms, Device::get().paced_time_ms(stop_at));
@@ -255,9 +243,9 @@ struct LiveSession::Impl {
     }
 
     // Takes the inputs at the front that need no device time: the help, the
-    // key or touch that closes it, moves (held for the next reading), a touch
-    // that is no touch of the stylus.
-    void absorb() {
+    // key or touch that closes it, moves that have come by device time now
+    // (held for the next reading), a touch that is no touch of the stylus.
+    void absorb(std::uint64_t now) {
         while (!pending.empty()) {
             const Input& in = pending.front();
             const bool touch = in.kind == Input::Kind::Touch;
@@ -271,7 +259,8 @@ struct LiveSession::Impl {
                 help_shown = true;
                 overlay_changed = true;
             } else if (touch && in.touch == device::Touch::Move) {
-                feed.hold(in, arrival_ms(in));
+                if (arrival_ms(in) > now) return;
+                feed.move(in.x, in.y);
             } else if (touch && (in.touch == device::Touch::Down) == feed.touching()) {
                 // A second touch-down, or a release without a touch: no stylus does that.
             } else {
@@ -283,8 +272,9 @@ struct LiveSession::Impl {
 
     // The device time of the next command: the held move at its reading,
     // else the next input when it came (a release drops the held move).
-    std::optional<std::uint64_t> next_due() const {
-        std::optional<std::uint64_t> at = feed.due_ms();
+    std::optional<std::uint64_t> next_due(std::uint64_t now) const {
+        std::optional<std::uint64_t> at;
+        if (std::optional<ce::DWORD> wait = feed.wait_ms(static_cast<ce::DWORD>(now))) at = now + *wait;
         if (!pending.empty()) {
             const Input& front = pending.front();
             const std::uint64_t came = arrival_ms(front);
@@ -296,22 +286,19 @@ struct LiveSession::Impl {
 
     // The driver is awake at device time `now`: the command for what is due.
     std::optional<std::string> next_command(std::uint64_t now) {
-        const std::optional<std::uint64_t> move = feed.due_ms();
         const bool front_due = !pending.empty() && arrival_ms(pending.front()) <= now;
         const bool front_drops_move = front_due && pending.front().kind == Input::Kind::Touch &&
                                       pending.front().touch == device::Touch::Up;
-        if (move && *move <= now && !front_drops_move &&
-            (!front_due || *move <= arrival_ms(pending.front()))) {
-            const ce::POINT p = feed.take(now);
-            return "move " + point_words(p.x, p.y);
-        }
+        if (!front_drops_move)
+            if (std::optional<TouchEvent> move = feed.sample(static_cast<ce::DWORD>(now)))
+                return "move " + point_words(move->x, move->y);
         if (!front_due) return std::nullopt;
         Input in = std::move(pending.front());
         pending.pop_front();
         switch (in.kind) {
             case Input::Kind::Touch:
-                if (in.touch == device::Touch::Down) feed.down(now);
-                else feed.up();
+                if (in.touch == device::Touch::Down) feed.down(in.x, in.y, static_cast<ce::DWORD>(now));
+                else feed.up(in.x, in.y);
                 return std::string(in.touch == device::Touch::Down ? "down " : "up ") + point_words(in.x, in.y);
             case Input::Kind::Key:
                 return key_command(in.key);
@@ -452,11 +439,7 @@ bool LiveSession::start(std::string* why) {
             *why = "the recording cannot be written to " + s.settings.record_path;
             return false;
         }
-        s.record("# A session of pocketsim's live device; play it with pocketsim" +
-                 std::string(s.settings.options.line_step_ms != 4
-                                 ? " --line-step " + std::to_string(s.settings.options.line_step_ms)
-                                 : "") +
-                 ".");
+        s.record("# A session of pocketsim's live device; play it with pocketsim.");
     }
     s.thread = std::thread([&s] { s.run(); });
     return true;

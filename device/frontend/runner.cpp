@@ -12,6 +12,7 @@
 #include "device/controls/ComboPopup.h"
 #include "device/frontend/DialogCommands.h"
 #include "device/frontend/ScreenCommands.h"
+#include "device/frontend/PowerCommands.h"
 #include "device/frontend/Showcase.h"
 #include "device/gdi/Compositor.h"
 #include "device/installer/Installer.h"
@@ -48,26 +49,34 @@ public:
           height_(options.screen_height),
           showcase_(options.out_dir, emit) {}
 
-    // Boots the device for the script (its screen and the screen its
-    // coordinates were written for): 0, or 2 when it cannot run as written.
+    // Boots the device for the script: its settings (and the size its
+    // coordinates were written for) come before every other command, as the
+    // device's when it boots. 0, or 2 when it cannot run as written.
     int boot(const scenario::Script& script) {
         bool booted = false;
+        long long line_step_ms = options_.line_step_ms;
         for (const Command& cmd : script.commands) {
-            if (cmd.verb() == "screen") {
-                if (booted) return refuse(cmd, "'screen' must come before every other command");
+            const std::string verb = cmd.verb();
+            if (verb != "screen" && verb != "line-step" && verb != "coords") {
+                booted = true;
                 continue;
             }
-            booted = true;
+            if (verb == "coords") continue;
+            if (booted) return refuse(cmd, "'" + verb + "' must come before every other command");
+            if (verb == "line-step") {
+                scenario::to_int(cmd.words[1].text, line_step_ms);
+                continue;
+            }
+            scenario::parse_size(cmd.words[1].text, width_, height_);
         }
         for (const Command& cmd : script.commands) {
-            if (cmd.verb() == "screen") scenario::parse_size(cmd.words[1].text, width_, height_);
             long long w = 0, h = 0;
             if (cmd.verb() == "coords" && scenario::parse_size(cmd.words[1].text, w, h)) coords_.written_for(w, h);
         }
         device::Config config;
         config.screen_width = static_cast<int>(width_);
         config.screen_height = static_cast<int>(height_);
-        config.line_step_ms = static_cast<ce::DWORD>(options_.line_step_ms);
+        config.line_step_ms = static_cast<ce::DWORD>(line_step_ms);
         config.virtual_clock = true;
         // The device folder stays after the run, for a look at what the programs wrote.
         config.host_root = (std::filesystem::path(options_.out_dir) / "device").string();
@@ -84,10 +93,13 @@ public:
     }
 
     void play(const Command& cmd) {
-        if (cmd.verb() == "screen" || cmd.verb() == "coords") return;
+        if (cmd.verb() == "screen" || cmd.verb() == "line-step" || cmd.verb() == "coords") return;
         stamp(cmd.source);
-        execute(cmd);
-        settle();
+        if (!run_power_command(cmd, emit_)) {
+            execute(cmd);
+            settle();
+        }
+        pocketsim::boot_after_power_cut(emit_);
         showcase_.catch_up(device_now());
     }
 
@@ -107,6 +119,13 @@ public:
         stamp("wait " + std::to_string(waited), start);
         showcase_.catch_up(device_now());
         return waited;
+    }
+
+    // What play does after a command that the power cut short.
+    bool boot_after_power_cut() {
+        if (!pocketsim::boot_after_power_cut(emit_)) return false;
+        showcase_.catch_up(device_now());
+        return true;
     }
 
     int finish() {
@@ -146,6 +165,8 @@ private:
     }
 
     void fail(const Command& cmd, const std::string& expected, const std::string& found) {
+        // What a command finds once the power has gone proves nothing.
+        if (Device::get().power_failed()) return;
         ++failures_;
         emit_("FAILED " + options_.file_name + ":" + std::to_string(cmd.line) + ": " + cmd.source);
         emit_("  expected: " + expected);
@@ -253,12 +274,15 @@ private:
             // The product, or a package the build made for the tests.
             std::string name = cmd.words.size() > 1 ? cmd.words[1].text : "";
             std::string dir = name.empty() ? std::string(ZEM_PACKAGE_DIR) : std::string(ZEM_PACKAGES_DIR) + "/" + name;
-            if (std::string error = device::install_package(dir); !error.empty())
-                fail(cmd, "the " + (name.empty() ? std::string("product") : name) + " package installs", error);
+            std::string told;
+            if (std::string error = device::install_package(dir, &told); !error.empty())
+                installer_failed(cmd, "the " + (name.empty() ? std::string("product") : name) + " package installs",
+                                 error, told);
         } else if (verb == "uninstall") {
             std::string name = cmd.words.size() > 1 ? cmd.words[1].text : "Zemrick";
-            if (std::string error = device::uninstall_package(ce::AnsiToWide(name)); !error.empty())
-                fail(cmd, "the " + name + " package is removed", error);
+            std::string told;
+            if (std::string error = device::uninstall_package(ce::AnsiToWide(name), &told); !error.empty())
+                installer_failed(cmd, "the " + name + " package is removed", error, told);
         } else if (verb == "write") {
             device::StorageLease lease;
             if (lease.fs() == nullptr ||
@@ -292,6 +316,14 @@ private:
                    verb == "intro" || verb == "section") {
             showcase(cmd, verb);
         }
+    }
+
+    // An installer that tells the user why it refuses leaves its message box
+    // open for the scenario to read; one that fails without a word fails the command.
+    void installer_failed(const Command& cmd, const std::string& expected, const std::string& error,
+                          const std::string& told) {
+        if (told.empty()) fail(cmd, expected, error);
+        else emit_("  the installer refuses: " + told);
     }
 
     // Screenshots, moving pictures and the steps they belong to.
@@ -718,6 +750,8 @@ int Player::boot(const scenario::Script& script) { return impl_->runner.boot(scr
 void Player::play(const scenario::Command& cmd) { impl_->runner.play(cmd); }
 
 std::uint64_t Player::wait_live(const device::Device::LiveLook& look) { return impl_->runner.wait_live(look); }
+
+bool Player::boot_after_power_cut() { return impl_->runner.boot_after_power_cut(); }
 
 int Player::finish() { return impl_->runner.finish(); }
 

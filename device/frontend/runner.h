@@ -42,6 +42,10 @@ public:
     // long as `look` decides (Device::wait_live); the device time waited,
     // which a `wait` line gives back.
     std::uint64_t wait_live(const device::Device::LiveLook& look);
+    // When the power went while the device ran (a wait's programs wrote
+    // past a `fault power after N`): says so and boots the device again, as
+    // play does after a command; true then. The device is another one after.
+    bool boot_after_power_cut();
     // Writes the page of a run with steps and shuts the device down: the
     // exit status as run() answers it.
     int finish();

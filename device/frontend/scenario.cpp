@@ -136,6 +136,8 @@ constexpr Range kStrokeMoves{"the number of moves", 1, 1000};
 constexpr Range kRegNumber{"a registry number", -2147483648LL, 4294967295LL};
 constexpr Range kExpected{"an expected value", -2147483648LL, 2147483647LL};
 constexpr Range kIndex{"an index", 0, 2147483647LL};
+constexpr Range kLineStep{"a line step's cost", 0, 1000};
+constexpr Range kWrites{"a number of writes", 1, 1000000};
 
 // The words a[from..from+count), numbers already, checked against a range:
 // "" when all lie in it, else a message that says the allowed range.
@@ -233,8 +235,8 @@ bool picture_args(const Args& a) {
     return n == 1 || (!a[1].quoted && a[1].text == "trail");
 }
 
-// `coords` comes once, before every command but `screen`: "LINE: what is
-// wrong", or "".
+// `coords` comes once, before every command but the device's settings
+// (`screen`, `line-step`): "LINE: what is wrong", or "".
 std::pair<int, std::string> check_coords(const std::vector<Command>& commands) {
     const Command* before = nullptr;
     const Command* seen = nullptr;
@@ -243,9 +245,10 @@ std::pair<int, std::string> check_coords(const std::vector<Command>& commands) {
         if (verb == "coords") {
             if (seen != nullptr)
                 return {cmd.line, "'coords' given twice (first on line " + std::to_string(seen->line) + ")"};
-            if (before != nullptr) return {cmd.line, "'coords' must come before every command but 'screen'"};
+            if (before != nullptr)
+                return {cmd.line, "'coords' must come before every command but 'screen' and 'line-step'"};
             seen = &cmd;
-        } else if (verb != "screen" && before == nullptr) {
+        } else if (verb != "screen" && verb != "line-step" && before == nullptr) {
             before = &cmd;
         }
     }
@@ -280,6 +283,15 @@ std::pair<int, std::string> check_recordings(const std::vector<Command>& command
     return {0, ""};
 }
 
+// fault storage full|ok | fault power after N|ok
+std::string fault_args(const Args& a) {
+    auto word = [&](std::size_t i, const char* text) { return i < a.size() && !a[i].quoted && a[i].text == text; };
+    const bool ok = (a.size() == 2 && word(0, "storage") && (word(1, "full") || word(1, "ok"))) ||
+                    (a.size() == 2 && word(0, "power") && word(1, "ok")) ||
+                    (a.size() == 3 && word(0, "power") && word(1, "after") && is_int(a[2]));
+    return first_of({need(ok, "fault storage full|ok | fault power after N|ok"), within(a, 2, 1, kWrites)});
+}
+
 struct Rule {
     const char* verb;
     Check check;
@@ -297,6 +309,9 @@ const std::vector<Rule>& rules() {
              long long w, h;
              return need(a.size() == 1 && !a[0].quoted && parse_size(a[0].text, w, h),
                          "coords WxH (the screen the coordinates were written for, W and H from 64 to 2048)");
+         }},
+        {"line-step", [](const Args& a) {
+             return first_of({need(a.size() == 1 && ints(a, 0, 1), "line-step MS"), within(a, 0, 1, kLineStep)});
          }},
         {"install", [](const Args& a) { return need(package_args(a), "install [PACKAGE]"); }},
         {"uninstall", [](const Args& a) { return need(package_args(a), "uninstall [PACKAGE]"); }},
@@ -346,6 +361,8 @@ const std::vector<Rule>& rules() {
          }},
         {"choose", [](const Args& a) { return need(a.size() == 1 && a[0].quoted, "choose \"TEXT\""); }},
         {"rotate", [](const Args& a) { return need(a.empty(), "rotate"); }},
+        {"reset", [](const Args& a) { return need(a.empty(), "reset"); }},
+        {"fault", fault_args},
         {"type", [](const Args& a) { return need(a.size() == 1 && a[0].quoted, "type \"TEXT\""); }},
         {"text", [](const Args& a) { return need(a.size() == 1 && a[0].quoted, "text \"TEXT\""); }},
         {"tab", [](const Args& a) { return need(a.size() == 1 && a[0].quoted, "tab \"TITLE\""); }},

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "device/gdi/BuiltinFont.h"
 #include "device/gdi/FontFile.h"
@@ -54,6 +55,22 @@ void copy_bitmap(FT_Library library, const FT_Bitmap& bitmap, Glyph& g) {
     FT_Bitmap_Done(library, &gray);
 }
 
+// Widens the ink px pixels to the right: each pixel takes the strongest
+// coverage of itself and the px pixels to its left.
+void embolden(Glyph& g, int px) {
+    if (px <= 0 || g.width == 0 || g.height == 0) return;
+    const int width = g.width + px;
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(width) * g.height, 0);
+    for (int y = 0; y < g.height; ++y) {
+        const std::uint8_t* in = g.coverage.data() + static_cast<std::size_t>(y) * g.width;
+        std::uint8_t* row = out.data() + static_cast<std::size_t>(y) * width;
+        for (int x = 0; x < g.width; ++x)
+            for (int k = 0; k <= px; ++k) row[x + k] = std::max(row[x + k], in[x]);
+    }
+    g.width = width;
+    g.coverage = std::move(out);
+}
+
 }  // namespace
 
 Font::Font(FontSpec spec, std::u16string face_name) : spec_(std::move(spec)), face_name_(std::move(face_name)) {}
@@ -63,14 +80,13 @@ Font::~Font() {
 }
 
 std::shared_ptr<const Font> Font::open(std::shared_ptr<const FontFile> file, const FontSpec& spec,
-                                       std::u16string face_name, bool embolden) {
+                                       std::u16string face_name, Emboldening embolden) {
     if (!file) return nullptr;
     FT_Face face = file->open_face();
     if (face == nullptr) return nullptr;
     std::shared_ptr<Font> font(new Font(spec, std::move(face_name)));
     font->file_ = std::move(file);
     font->face_ = face;
-    font->embolden_ = embolden;
     font->slant_ = spec.italic && (face->style_flags & FT_STYLE_FLAG_ITALIC) == 0;
     // Symbol fonts map their characters at U+F020..U+F0FF; the platform reaches
     // them with the plain 8-bit codes.
@@ -101,6 +117,10 @@ std::shared_ptr<const Font> Font::open(std::shared_ptr<const FontFile> file, con
         m.descent = height - m.ascent;
     }
     if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(m.em)) != 0) return nullptr;
+    if (embolden.on) {
+        font->embolden_px_ = Emboldening::px_for_em(m.em);
+        font->widen_ = embolden.widen;
+    }
     m.height = m.ascent + m.descent;
     m.internal_leading = m.height - m.em;
     const auto scale = [&](int units) { return round_div(std::int64_t{units} * m.em, units_per_em); };
@@ -156,11 +176,6 @@ Glyph Font::rasterise(char32_t code) const {
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE && !spec_.antialiased) {
         if (FT_Load_Glyph(face_, index, base | FT_LOAD_TARGET_MONO) != 0) return g;
     }
-    if (embolden_) {
-        const FT_Pos before = slot->advance.x;
-        FT_GlyphSlot_Embolden(slot);
-        g.advance += static_cast<int>((slot->advance.x - before + 32) >> 6);
-    }
     if (slant_) FT_GlyphSlot_Oblique(slot);
     if (slot->format != FT_GLYPH_FORMAT_BITMAP) {
         if (FT_Render_Glyph(slot, spec_.antialiased ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) != 0) return g;
@@ -168,6 +183,8 @@ Glyph Font::rasterise(char32_t code) const {
     g.left = slot->bitmap_left;
     g.top = slot->bitmap_top;
     copy_bitmap(slot->library, slot->bitmap, g);
+    embolden(g, embolden_px_);
+    if (widen_) g.advance += embolden_px_;
     return g;
 }
 

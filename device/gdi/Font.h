@@ -3,6 +3,7 @@
 // call from any thread, and each glyph is rasterised once.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -23,8 +24,8 @@ struct FontSpec {
     // The platform's sense: below 0, minus the em (character) height in
     // pixels; above 0, the cell height (ascent + descent); 0, the default.
     int height = 0;
-    // 600 and above select the bold face (made bolder by FreeType where the
-    // family has no bold file).
+    // 600 and above select the bold face (made bold by the device where the
+    // family has no bold file, or where its bold file draws regular shapes).
     int weight = 400;
     bool italic = false;
     bool underline = false;
@@ -49,6 +50,18 @@ struct FontMetrics {
     int strikeout_offset = 0;  // strike-out's top row above the baseline
 };
 
+// Bold made by the device: each glyph's ink is widened to the right (a pixel
+// per 12 pixels of the em, at least one), as the platform overstrikes a face
+// that lacks bold shapes; with `widen` every advance grows by as much (a face
+// whose advances are the regular ones), else the face's own advances already
+// leave the room.
+struct Emboldening {
+    bool on = false;
+    bool widen = false;
+
+    static int px_for_em(int em) { return std::max(1, (em + 6) / 12); }
+};
+
 class Font {
 public:
     // The em height used when the spec asks for height 0.
@@ -58,7 +71,7 @@ public:
 
     // A font over a face of `file`, or null when FreeType cannot size it.
     static std::shared_ptr<const Font> open(std::shared_ptr<const FontFile> file, const FontSpec& spec,
-                                            std::u16string face_name, bool embolden);
+                                            std::u16string face_name, Emboldening embolden = {});
     // The small bitmap font built into the device, for when no font file exists.
     static std::shared_ptr<const Font> builtin(const FontSpec& spec);
 
@@ -85,7 +98,8 @@ private:
     FontMetrics metrics_;
     std::shared_ptr<const FontFile> file_;
     FT_FaceRec_* face_ = nullptr;
-    bool embolden_ = false;
+    int embolden_px_ = 0;
+    bool widen_ = false;
     bool slant_ = false;
     bool symbol_map_ = false;
     int builtin_scale_ = 1;

@@ -74,6 +74,27 @@ void invert_rect(Surface& s, const ClipRect& clip, const Rect& r) {
     }
 }
 
+void invert_focus_frame(Surface& s, const ClipRect& clip, const Rect& r) {
+    if (r.empty()) return;
+    const Rect on = clip.to_surface(r);
+    const Rect area = clip.within(s);
+    // The dots lie where the distance from the top-left corner, along x plus
+    // along y, is even; that keeps the corners of every frame alike.
+    const auto dot = [&](int x, int y) {
+        if ((((x - on.left) + (y - on.top)) & 1) == 0 && area.contains(Point{x, y})) s.row(y)[x] ^= kColorMask;
+    };
+    const int x0 = std::max(on.left, area.left), x1 = std::min(on.right, area.right);
+    for (int x = x0; x < x1; ++x) {
+        dot(x, on.top);
+        if (on.bottom - 1 > on.top) dot(x, on.bottom - 1);
+    }
+    const int y0 = std::max(on.top + 1, area.top), y1 = std::min(on.bottom - 1, area.bottom);
+    for (int y = y0; y < y1; ++y) {
+        dot(on.left, y);
+        if (on.right - 1 > on.left) dot(on.right - 1, y);
+    }
+}
+
 void draw_line(Surface& s, const ClipRect& clip, const Pen& pen, Point from, Point to) {
     const Rect area = clip.within(s);
     if (area.empty()) return;

@@ -25,6 +25,10 @@ struct Pen {
 void fill_rect(Surface& s, const ClipRect& clip, const Rect& r, Color c);
 // Inverts every colour bit in the rectangle.
 void invert_rect(Surface& s, const ClipRect& clip, const Rect& r);
+// The focus frame: inverts every other pixel of the rectangle's one-pixel
+// outline, the top-left corner first, each pixel once (so a second frame
+// takes the first away).
+void invert_focus_frame(Surface& s, const ClipRect& clip, const Rect& r);
 
 // A line from `from` towards `to`, leaving `to` itself out, so that lines
 // joined end to start touch each pixel once. Each pixel of the midpoint

@@ -104,6 +104,16 @@ BOOL InvertRect(HDC hdc, const RECT* rect) {
     return TRUE;
 }
 
+BOOL DrawFocusRect(HDC hdc, const RECT* rect) {
+    GdiCall call;
+    if (rect == nullptr) return call.fail(ERROR_INVALID_PARAMETER);
+    DcAccess dc(call.state, call.self, hdc);
+    if (!dc) return FALSE;
+    dc.writing(to_rect(*rect));
+    invert_focus_frame(dc.surface(), dc.clip(), to_rect(*rect));
+    return TRUE;
+}
+
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     GdiCall call;
     DcAccess dc(call.state, call.self, hdc);

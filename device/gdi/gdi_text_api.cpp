@@ -2,6 +2,7 @@
 #include <numeric>
 #include <string_view>
 
+#include "device/core/CountedText.h"
 #include "device/gdi/DcAccess.h"
 #include "device/gdi/GdiCall.h"
 #include "device/gdi/Raster.h"
@@ -23,20 +24,13 @@ const Font* dc_font(const GdiState& state, const DeviceContext& dc) {
     return font != nullptr ? font->font.get() : nullptr;
 }
 
-// The text of a (text, count) pair; count -1 runs to the terminating 0.
-std::optional<std::u16string_view> text_of(ce::LPCWSTR text, int count) {
-    if (count < -1 || (text == nullptr && count != 0)) return std::nullopt;
-    if (text == nullptr) return std::u16string_view{};
-    return count == -1 ? std::u16string_view(text) : std::u16string_view(text, static_cast<std::size_t>(count));
-}
-
 }  // namespace
 
 namespace ce {
 
 int DrawText(HDC hdc, LPCWSTR text, int count, RECT* rect, UINT format) {
     GdiCall call;
-    const std::optional<std::u16string_view> s = text_of(text, count);
+    const std::optional<std::u16string_view> s = counted_text(text, count);
     if (!s || rect == nullptr) return call.fail(ERROR_INVALID_PARAMETER);
     if ((format & ~kDrawTextFormats) != 0) return call.fail(ERROR_NOT_SUPPORTED);
     DeviceContext* state = call.state.dc(hdc);

@@ -1,6 +1,7 @@
 // The device's storage at boot: the device folder laid out from the device
 // image (or kept, for a reboot of the same folder), the registry loaded from
-// it, and the loader that starts programs from their files.
+// it, the medium under both with the faults the device boots with, and the
+// loader that starts programs from their files.
 #include <stdlib.h>
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "device/core/Services.h"
 #include "device/shell/Loader.h"
 #include "device/storage/FileSystem.h"
+#include "device/storage/Medium.h"
 #include "device/storage/Registry.h"
 #include "device/storage/Storage.h"
 
@@ -25,6 +27,7 @@ struct DeviceFolder {
     std::filesystem::path root;
     std::filesystem::path state;      // the device's own state, outside root
     std::filesystem::path temporary;  // a temporary folder holding both, removed at shutdown
+    std::shared_ptr<Medium> medium;
     std::unique_ptr<FileSystem> fs;
     std::unique_ptr<Registry> registry;
 };
@@ -58,23 +61,39 @@ void boot_storage(Device& dev) {
     std::string image = dev.config.image_dir.empty() ? ZEM_DEVICE_IMAGE_DIR : dev.config.image_dir;
     std::string error;
     if (lay_out) {
-        folder->fs = FileSystem::CreateFromImage(image, folder->root, &error);
-        if (folder->fs == nullptr) boot_failure("cannot lay out the device folder: " + error);
-    } else {
-        folder->fs = std::make_unique<FileSystem>(folder->root);
+        if (FileSystem::CreateFromImage(image, folder->root, &error) == nullptr)
+            boot_failure("cannot lay out the device folder: " + error);
     }
+    folder->medium = std::make_shared<Medium>();
+    folder->medium->SetFull(dev.config.storage_full);
+    folder->medium->CutPowerAfter(dev.config.power_cut_after_writes);
+    folder->medium->SetPowerLostHook([&dev] { dev.fail_power(); });
+    folder->fs = std::make_unique<FileSystem>(folder->root, folder->medium);
     folder->registry = std::make_unique<Registry>();
     error = folder->registry->Load(Registry::FileIn(folder->state));
     if (!error.empty()) boot_failure("the registry file of the device folder is damaged: " + error);
+    folder->registry->SetMedium(folder->medium);
     AttachStorage(folder->fs.get(), folder->registry.get());
     set_program_loader(load_program_file);
     g_folder = folder.release();
+}
+
+// The power goes: nothing the ending programs still write reaches the store,
+// and the faults on it stay for the next boot.
+void power_off_storage(Device& dev) {
+    if (g_folder == nullptr) return;
+    dev.config.storage_full = g_folder->medium->Full();
+    dev.config.power_cut_after_writes = g_folder->medium->StepsBeforeCut();
+    g_folder->medium->LosePower();
 }
 
 void shutdown_storage(Device&) {
     set_program_loader(nullptr);
     AttachStorage(nullptr, nullptr);
     if (g_folder == nullptr) return;
+    // A stream still open elsewhere keeps the medium; it must not call back
+    // into a device that is gone.
+    g_folder->medium->SetPowerLostHook(nullptr);
     if (!g_folder->temporary.empty()) {
         std::error_code ec;
         std::filesystem::remove_all(g_folder->temporary, ec);
@@ -83,7 +102,8 @@ void shutdown_storage(Device&) {
     g_folder = nullptr;
 }
 
-const bool registered = register_service(Service{"storage", 10, boot_storage, shutdown_storage});
+const bool registered = register_service(Service{"storage", 10, boot_storage, shutdown_storage}) &&
+                        register_power_off_handler(power_off_storage);
 
 }  // namespace
 }  // namespace device

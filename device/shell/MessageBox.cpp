@@ -22,6 +22,7 @@ using namespace ce;
 struct Box {
     std::u16string text;
     std::u16string caption;
+    DWORD process_id = 0;
     RECT frame;  // screen coordinates of the box
     RECT ok;     // client coordinates of the OK button
 };
@@ -137,6 +138,7 @@ bool open_message_box(OpenMessageBox* out) {
     if (g_open.empty()) return false;
     out->caption = g_open.back()->caption;
     out->text = g_open.back()->text;
+    out->process_id = g_open.back()->process_id;
     return true;
 }
 
@@ -153,6 +155,8 @@ int MessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     Box box;
     box.text = text != nullptr ? text : u"";
     box.caption = caption != nullptr ? caption : u"Error";
+    if (const DeviceThread* self = self_thread(); self != nullptr && self->process != nullptr)
+        box.process_id = self->process->id;
     int s = screen_scale();
     int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
     // The box grows with its text (caption, text, button), up to the screen's height.

@@ -37,6 +37,7 @@ struct Tracking {
     std::vector<MenuItem> items;
     std::vector<RECT> rects;  // client coordinates
     int chosen = -1;
+    int hot = -1;  // the item the keys highlighted; -1: none yet
     bool done = false;
     bool closing = false;  // the stylus went down outside: the release closes the menu
 };
@@ -57,6 +58,46 @@ HFONT menu_font() {
     lf.lfWeight = 400;
     std::u16string(u"Tahoma").copy(lf.lfFaceName, 6);
     return CreateFontIndirect(&lf);
+}
+
+bool selectable(const MenuItem& item) { return !(item.flags & (MF_SEPARATOR | MF_GRAYED)); }
+
+// The next selectable item from `from` in steps of `step` (+1 down, -1 up),
+// round the ends as the platform's menus go; from -1 down starts at the top,
+// up at the bottom. -1 when no item can be chosen.
+int next_selectable(const Tracking& t, int from, int step) {
+    const int n = static_cast<int>(t.items.size());
+    int i = from >= 0 ? from : (step > 0 ? -1 : n);
+    for (int tried = 0; tried < n; ++tried) {
+        i = ((i + step) % n + n) % n;
+        if (selectable(t.items[static_cast<std::size_t>(i)])) return i;
+    }
+    return -1;
+}
+
+// The menu loop's keys: the arrows move the highlight, Return chooses the
+// highlighted item (with none highlighted it closes the menu, as Escape
+// does). Every other key is the menu's too: none reaches a window beneath.
+void menu_key(HWND hwnd, Tracking& t, WPARAM vk) {
+    switch (vk) {
+        case VK_UP:
+        case VK_DOWN: {
+            int hot = next_selectable(t, t.hot, vk == VK_DOWN ? 1 : -1);
+            if (hot == t.hot) return;
+            t.hot = hot;
+            InvalidateRect(hwnd, nullptr, FALSE);
+            return;
+        }
+        case VK_RETURN:
+            t.chosen = t.hot;
+            t.done = true;
+            return;
+        case VK_ESCAPE:
+            t.done = true;
+            return;
+        default:
+            return;
+    }
 }
 
 int item_at(const Tracking& t, int x, int y) {
@@ -88,12 +129,18 @@ LRESULT menu_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                 return 0;
             }
             int i = item_at(*t, x, y);
-            if (i >= 0 && !(t->items[static_cast<std::size_t>(i)].flags & (MF_SEPARATOR | MF_GRAYED))) {
+            if (i >= 0 && selectable(t->items[static_cast<std::size_t>(i)])) {
                 t->chosen = i;
                 t->done = true;
             }
             return 0;
         }
+        case WM_KEYDOWN:
+            if (t != nullptr) menu_key(hwnd, *t, wParam);
+            return 0;
+        case WM_KEYUP:
+        case WM_CHAR:
+            return 0;
         case WM_CAPTURECHANGED:
         case WM_CANCELMODE:
             if (t != nullptr) t->done = true;
@@ -117,7 +164,11 @@ LRESULT menu_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                         FillRect(dc, &line, reinterpret_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
                         continue;
                     }
-                    SetTextColor(dc, (item.flags & MF_GRAYED) ? RGB(150, 150, 150) : RGB(0, 0, 0));
+                    const bool hot = static_cast<int>(i) == t->hot;
+                    if (hot) FillRect(dc, &r, reinterpret_cast<HBRUSH>(COLOR_HIGHLIGHT + 1));
+                    SetTextColor(dc, hot                        ? GetSysColor(COLOR_HIGHLIGHTTEXT)
+                                     : (item.flags & MF_GRAYED) ? RGB(150, 150, 150)
+                                                                : RGB(0, 0, 0));
                     RECT text = r;
                     text.left += 8 * screen_scale();
                     DrawText(dc, item.text.c_str(), static_cast<int>(item.text.size()), &text,
@@ -264,17 +315,30 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
                                  nullptr, nullptr, nullptr);
     if (window == nullptr) return FALSE;
     // The entry goes with this frame, also when the thread is terminated
-    // while the menu is open.
+    // while the menu is open. The innermost open menu takes the keys.
     struct OpenEntry {
         HWND window;
         OpenEntry(HWND w, Tracking* t) : window(w) {
-            std::lock_guard<std::mutex> g(g_open_mu);
-            g_open.push_back({w, t});
+            {
+                std::lock_guard<std::mutex> g(g_open_mu);
+                g_open.push_back({w, t});
+            }
+            take_keys(w);
         }
         ~OpenEntry() {
-            std::lock_guard<std::mutex> g(g_open_mu);
-            g_open.erase(std::remove_if(g_open.begin(), g_open.end(), [&](auto& e) { return e.first == window; }),
-                         g_open.end());
+            HWND inner = nullptr;
+            {
+                std::lock_guard<std::mutex> g(g_open_mu);
+                g_open.erase(std::remove_if(g_open.begin(), g_open.end(), [&](auto& e) { return e.first == window; }),
+                             g_open.end());
+                if (!g_open.empty()) inner = g_open.back().first;
+            }
+            take_keys(inner);
+        }
+        static void take_keys(HWND menu) {
+            Device& dev = Device::get();
+            Lock lk(dev.mu);
+            dev.menu_keys = menu;
         }
     } entry(window, &t);
     ShowWindow(window, SW_SHOWNA);

@@ -10,6 +10,7 @@
 #include "device/core/Programs.h"
 #include "device/core/Services.h"
 #include "device/core/WindowManager.h"
+#include "device/shell/StartUp.h"
 #include "platform/api/files.h"
 #include "platform/api/gdi.h"
 #include "platform/api/menus.h"
@@ -89,13 +90,16 @@ void apply_full_screen(HWND foreground) {
 
 HWND g_desktop = nullptr;
 
-// Puts the bars and the desktop where the screen's size wants them.
+// Puts the bars and the desktop where the screen's size wants them. The
+// desktop lies under the whole screen, the task bar's band included, so
+// that where a program hides the bar the desktop shows and takes the taps;
+// the work area starts below the bar.
 void lay_out_shell() {
     int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN), bar = shell_bar_height();
     int sip_w = 26 * screen_scale();
     MoveWindow(g_taskbar, 0, 0, w, bar, TRUE);
     MoveWindow(g_sip, (w - sip_w) / 2, h - bar, sip_w, bar, TRUE);
-    MoveWindow(g_desktop, 0, bar, w, h - bar, TRUE);
+    MoveWindow(g_desktop, 0, 0, w, h, TRUE);
     Device& dev = Device::get();
     Lock lk(dev.mu);
     dev.work_area = RECT{0, bar, w, h};
@@ -424,8 +428,14 @@ void create_shell_bars(HINSTANCE instance, HWND desktop) {
 namespace {
 // The classes are the device's own, registered from the driver before the
 // shell process starts.
+// Once its bars stand, the shell starts what the start-up folder holds.
+void extend_shell(HINSTANCE instance, HWND desktop) {
+    create_shell_bars(instance, desktop);
+    start_startup_programs();
+}
+
 const bool registered = register_service(Service{"shell windows", 40, register_shell_classes, nullptr}) &&
-                        set_shell_extension(create_shell_bars);
+                        set_shell_extension(extend_shell);
 }  // namespace
 
 }  // namespace device

@@ -20,12 +20,17 @@ namespace stdfs = std::filesystem;
 
 // ---- HostFile ----------------------------------------------------------------
 
-HostFile::HostFile(HostFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+HostFile::HostFile(HostFile&& other) noexcept
+    : fd_(other.fd_), medium_(std::move(other.medium_)), in_store_(other.in_store_) {
+    other.fd_ = -1;
+}
 
 HostFile& HostFile::operator=(HostFile&& other) noexcept {
     if (this != &other) {
         Close();
         fd_ = other.fd_;
+        medium_ = std::move(other.medium_);
+        in_store_ = other.in_store_;
         other.fd_ = -1;
     }
     return *this;
@@ -52,17 +57,43 @@ std::int64_t HostFile::Read(void* buffer, std::size_t bytes) {
     return static_cast<std::int64_t>(done);
 }
 
-std::int64_t HostFile::Write(const void* buffer, std::size_t bytes) {
+bool HostFile::WriteAll(const char* from, std::size_t bytes) {
     std::size_t done = 0;
     while (done < bytes) {
-        const ssize_t n = ::write(fd_, static_cast<const char*>(buffer) + done, bytes - done);
+        const ssize_t n = ::write(fd_, from + done, bytes - done);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return -1;
+            return false;
         }
         done += static_cast<std::size_t>(n);
     }
-    return static_cast<std::int64_t>(done);
+    return true;
+}
+
+// Whether bytes written where the file stands now would make it longer.
+bool HostFile::Grows(std::size_t bytes) const {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return true;
+    const int flags = ::fcntl(fd_, F_GETFL);
+    if (flags < 0 || (flags & O_APPEND)) return true;
+    const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+    return at < 0 || at + static_cast<off_t>(bytes) > st.st_size;
+}
+
+std::int64_t HostFile::Write(const void* buffer, std::size_t bytes) {
+    const char* from = static_cast<const char*>(buffer);
+    if (!medium_) return WriteAll(from, bytes) ? static_cast<std::int64_t>(bytes) : -1;
+    for (std::size_t done = 0; done < bytes;) {
+        const std::size_t block = std::min(bytes - done, Medium::kBlockBytes);
+        if (const DWORD e = medium_->Begin(in_store_ && Grows(block))) {
+            errno = e == ce::ERROR_DISK_FULL ? ENOSPC : EIO;
+            return -1;
+        }
+        if (!WriteAll(from + done, block)) return -1;
+        medium_->Done();
+        done += block;
+    }
+    return static_cast<std::int64_t>(bytes);
 }
 
 std::int64_t HostFile::Seek(std::int64_t offset, int origin) {
@@ -107,6 +138,7 @@ struct FileSystem::Located {
     std::string host_name;    // the existing entry's spelling, else the given one
     std::string given_name;   // the spelling given, in UTF-8
     bool exists = false;
+    bool in_store = true;     // not on the storage card
     struct stat st {};        // the entry itself, never a link's target
 };
 
@@ -153,15 +185,13 @@ bool SplitPath(std::u16string_view path, std::vector<std::u16string>* out) {
     return true;
 }
 
-DWORD FromErrno(int error, DWORD when_missing) {
-    switch (error) {
-        case ENOENT: return when_missing;
-        case ENOTDIR: return ce::ERROR_PATH_NOT_FOUND;
-        case EEXIST: return ce::ERROR_ALREADY_EXISTS;
-        case ENOTEMPTY: return ce::ERROR_DIR_NOT_EMPTY;
-        case ENOMEM: return ce::ERROR_NOT_ENOUGH_MEMORY;
-        default: return ce::ERROR_ACCESS_DENIED;  // EACCES, EPERM, ELOOP (a link), EISDIR, ...
-    }
+DWORD FromErrno(int error, DWORD when_missing) { return HostError(error, when_missing); }
+
+// The storage card is a volume of its own; everything else is the store.
+constexpr std::u16string_view kCardFolder = u"Storage Card";
+
+bool InStore(const std::vector<std::u16string>& components) {
+    return components.empty() || !EqualsNoCase(components.front(), kCardFolder);
 }
 
 // Finds the host entry that a device name names in an open host folder:
@@ -205,7 +235,29 @@ std::u16string Join(const std::vector<std::u16string>& components, std::size_t c
 
 }  // namespace
 
-FileSystem::FileSystem(stdfs::path host_root) : host_root_(std::move(host_root)) {}
+DWORD HostError(int error, DWORD when_missing) {
+    switch (error) {
+        case ENOENT: return when_missing;
+        case ENOTDIR: return ce::ERROR_PATH_NOT_FOUND;
+        case EEXIST: return ce::ERROR_ALREADY_EXISTS;
+        case ENOTEMPTY: return ce::ERROR_DIR_NOT_EMPTY;
+        case ENOMEM: return ce::ERROR_NOT_ENOUGH_MEMORY;
+        case ENOSPC: return ce::ERROR_DISK_FULL;
+        case EIO: return ce::ERROR_NOT_READY;
+        default: return ce::ERROR_ACCESS_DENIED;  // EACCES, EPERM, ELOOP (a link), EISDIR, ...
+    }
+}
+
+FileSystem::FileSystem(stdfs::path host_root, std::shared_ptr<Medium> medium)
+    : host_root_(std::move(host_root)), medium_(medium ? std::move(medium) : std::make_shared<Medium>()) {}
+
+template <typename Change>
+DWORD FileSystem::Step(bool needs_room, Change change) {
+    if (const DWORD e = medium_->Begin(needs_room)) return e;
+    const DWORD result = change();
+    if (result == ce::ERROR_SUCCESS) medium_->Done();
+    return result;
+}
 
 // Opens the folder named by the first count components, checking that each is
 // a real folder and not a link.
@@ -231,6 +283,7 @@ DWORD FileSystem::OpenFolder(const std::vector<std::u16string>& components, std:
 DWORD FileSystem::Locate(const std::vector<std::u16string>& components, Located* out) const {
     if (DWORD e = OpenFolder(components, components.size() - 1, &out->parent)) return e;
     out->given_name = *ToUtf8(components.back());  // components were validated by SplitPath
+    out->in_store = InStore(components);
     out->exists = LookUp(out->parent.get(), components.back(), &out->host_name) &&
                   ::fstatat(out->parent.get(), out->host_name.c_str(), &out->st, AT_SYMLINK_NOFOLLOW) == 0;
     if (!out->exists) out->host_name = out->given_name;
@@ -259,10 +312,17 @@ DWORD FileSystem::OpenFileLocked(std::u16string_view path, FileOpenMode mode, Ho
     if (mode.create) flags |= O_CREAT;
     if (mode.truncate) flags |= O_TRUNC;
     if (mode.append) flags |= O_APPEND;
-    HostFile opened(::openat(at.parent.get(), at.host_name.c_str(), flags, 0666));
-    if (!opened.IsOpen()) return FromErrno(errno, ce::ERROR_FILE_NOT_FOUND);
-    *file = std::move(opened);
-    return ce::ERROR_SUCCESS;
+    auto open = [&] {
+        HostFile opened(::openat(at.parent.get(), at.host_name.c_str(), flags, 0666), medium_, at.in_store);
+        if (!opened.IsOpen()) return FromErrno(errno, ce::ERROR_FILE_NOT_FOUND);
+        *file = std::move(opened);
+        return ce::ERROR_SUCCESS;
+    };
+    // Making the file is a step that needs room; emptying one is a step too.
+    const bool makes = !at.exists;
+    const bool empties = at.exists && mode.truncate && at.st.st_size > 0;
+    if (!makes && !empties) return open();
+    return Step(makes && at.in_store, open);
 }
 
 DWORD FileSystem::CreateDirectory(std::u16string_view path) {
@@ -273,8 +333,10 @@ DWORD FileSystem::CreateDirectory(std::u16string_view path) {
     Located at;
     if (DWORD e = Locate(components, &at)) return e;
     if (at.exists) return ce::ERROR_ALREADY_EXISTS;
-    if (::mkdirat(at.parent.get(), at.host_name.c_str(), 0777) != 0) return FromErrno(errno, ce::ERROR_PATH_NOT_FOUND);
-    return ce::ERROR_SUCCESS;
+    return Step(at.in_store, [&] {
+        return ::mkdirat(at.parent.get(), at.host_name.c_str(), 0777) == 0 ? ce::ERROR_SUCCESS
+                                                                            : FromErrno(errno, ce::ERROR_PATH_NOT_FOUND);
+    });
 }
 
 DWORD FileSystem::CreateDirectories(std::u16string_view path) {
@@ -293,7 +355,12 @@ DWORD FileSystem::CreateDirectoriesLocked(std::u16string_view path) {
             if (!S_ISDIR(at.st.st_mode)) return S_ISLNK(at.st.st_mode) ? ce::ERROR_ACCESS_DENIED : ce::ERROR_ALREADY_EXISTS;
             continue;
         }
-        if (::mkdirat(at.parent.get(), at.host_name.c_str(), 0777) != 0) return FromErrno(errno, ce::ERROR_PATH_NOT_FOUND);
+        const DWORD made = Step(at.in_store, [&] {
+            return ::mkdirat(at.parent.get(), at.host_name.c_str(), 0777) == 0
+                       ? ce::ERROR_SUCCESS
+                       : FromErrno(errno, ce::ERROR_PATH_NOT_FOUND);
+        });
+        if (made != ce::ERROR_SUCCESS) return made;
     }
     return ce::ERROR_SUCCESS;
 }
@@ -312,9 +379,11 @@ DWORD FileSystem::RemoveEntry(std::u16string_view path, bool folder) {
     if (DWORD e = Locate(components, &at)) return e;
     if (!at.exists) return ce::ERROR_FILE_NOT_FOUND;
     if (folder ? !S_ISDIR(at.st.st_mode) : !S_ISREG(at.st.st_mode)) return ce::ERROR_ACCESS_DENIED;
-    if (::unlinkat(at.parent.get(), at.host_name.c_str(), folder ? AT_REMOVEDIR : 0) != 0)
-        return FromErrno(errno, ce::ERROR_FILE_NOT_FOUND);
-    return ce::ERROR_SUCCESS;
+    return Step(false, [&] {
+        return ::unlinkat(at.parent.get(), at.host_name.c_str(), folder ? AT_REMOVEDIR : 0) == 0
+                   ? ce::ERROR_SUCCESS
+                   : FromErrno(errno, ce::ERROR_FILE_NOT_FOUND);
+    });
 }
 
 namespace {
@@ -359,10 +428,24 @@ DWORD FileSystem::MoveFile(std::u16string_view from, std::u16string_view to) {
         if (target.given_name == source.host_name) return ce::ERROR_SUCCESS;
         new_name = target.given_name;
     }
-    if (RenameNoReplace(source.parent.get(), source.host_name.c_str(), target.parent.get(), new_name.c_str()) != 0) {
-        return FromErrno(errno, ce::ERROR_FILE_NOT_FOUND);
-    }
-    return ce::ERROR_SUCCESS;
+    if (source.in_store != target.in_store) return MoveAcrossVolumes(source, target);
+    return Step(target.in_store, [&] {
+        return RenameNoReplace(source.parent.get(), source.host_name.c_str(), target.parent.get(), new_name.c_str()) == 0
+                   ? ce::ERROR_SUCCESS
+                   : FromErrno(errno, ce::ERROR_FILE_NOT_FOUND);
+    });
+}
+
+// Another volume is another medium: a file moves as a copy and the deletion
+// of the original (a cut between them leaves both), a folder not at all.
+DWORD FileSystem::MoveAcrossVolumes(Located& source, Located& target) {
+    if (!S_ISREG(source.st.st_mode)) return ce::ERROR_NOT_SAME_DEVICE;
+    if (DWORD e = CopyLocated(source, target, true)) return e;
+    return Step(false, [&] {
+        return ::unlinkat(source.parent.get(), source.host_name.c_str(), 0) == 0
+                   ? ce::ERROR_SUCCESS
+                   : FromErrno(errno, ce::ERROR_FILE_NOT_FOUND);
+    });
 }
 
 DWORD FileSystem::ReplaceFile(std::u16string_view dest, std::u16string_view source) {
@@ -376,10 +459,14 @@ DWORD FileSystem::ReplaceFile(std::u16string_view dest, std::u16string_view sour
     if (!from.exists || !to.exists) return ce::ERROR_FILE_NOT_FOUND;
     if (!S_ISREG(from.st.st_mode) || !S_ISREG(to.st.st_mode)) return ce::ERROR_ACCESS_DENIED;
     if (from.st.st_dev == to.st.st_dev && from.st.st_ino == to.st.st_ino) return ce::ERROR_ACCESS_DENIED;
-    // The host's rename swaps the name over atomically: a reader opens either file, whole.
-    if (::renameat(from.parent.get(), from.host_name.c_str(), to.parent.get(), to.host_name.c_str()) != 0)
-        return FromErrno(errno, ce::ERROR_ACCESS_DENIED);
-    return ce::ERROR_SUCCESS;
+    if (!from.in_store || !to.in_store) return ce::ERROR_NOT_SUPPORTED;
+    // The host's rename swaps the name over atomically: a reader opens either
+    // file, whole, and a power cut leaves one of the two.
+    return Step(true, [&] {
+        return ::renameat(from.parent.get(), from.host_name.c_str(), to.parent.get(), to.host_name.c_str()) == 0
+                   ? ce::ERROR_SUCCESS
+                   : FromErrno(errno, ce::ERROR_ACCESS_DENIED);
+    });
 }
 
 DWORD FileSystem::CopyFile(std::u16string_view from, std::u16string_view to, bool fail_if_exists) {
@@ -392,6 +479,10 @@ DWORD FileSystem::CopyFile(std::u16string_view from, std::u16string_view to, boo
     if (!source.exists) return ce::ERROR_FILE_NOT_FOUND;
     if (!S_ISREG(source.st.st_mode)) return ce::ERROR_ACCESS_DENIED;
     if (DWORD e = Locate(to_components, &target)) return e;
+    return CopyLocated(source, target, fail_if_exists);
+}
+
+DWORD FileSystem::CopyLocated(const Located& source, const Located& target, bool fail_if_exists) {
     if (target.exists) {
         if (!S_ISREG(target.st.st_mode)) return ce::ERROR_ACCESS_DENIED;
         if (fail_if_exists) return ce::ERROR_FILE_EXISTS;
@@ -401,14 +492,23 @@ DWORD FileSystem::CopyFile(std::u16string_view from, std::u16string_view to, boo
     if (!in.IsOpen()) return FromErrno(errno, ce::ERROR_FILE_NOT_FOUND);
     int flags = O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
     if (fail_if_exists) flags |= O_EXCL;
-    HostFile out(::openat(target.parent.get(), target.host_name.c_str(), flags, 0666));
-    if (!out.IsOpen()) return errno == EEXIST ? ce::ERROR_FILE_EXISTS : FromErrno(errno, ce::ERROR_PATH_NOT_FOUND);
+    HostFile out;
+    auto open = [&] {
+        out = HostFile(::openat(target.parent.get(), target.host_name.c_str(), flags, 0666), medium_, target.in_store);
+        if (!out.IsOpen()) return errno == EEXIST ? ce::ERROR_FILE_EXISTS : FromErrno(errno, ce::ERROR_PATH_NOT_FOUND);
+        return ce::ERROR_SUCCESS;
+    };
+    // Making the copy is a step that needs room, emptying an old one a step;
+    // its bytes follow a block a step.
+    const bool empties = target.exists && target.st.st_size > 0;
+    const DWORD opened = target.exists && !empties ? open() : Step(!target.exists && target.in_store, open);
+    if (opened != ce::ERROR_SUCCESS) return opened;
     char buffer[64 * 1024];
     for (;;) {
         const std::int64_t n = in.Read(buffer, sizeof buffer);
         if (n < 0) return ce::ERROR_ACCESS_DENIED;
         if (n == 0) break;
-        if (out.Write(buffer, static_cast<std::size_t>(n)) != n) return ce::ERROR_ACCESS_DENIED;
+        if (out.Write(buffer, static_cast<std::size_t>(n)) != n) return FromErrno(errno, ce::ERROR_ACCESS_DENIED);
     }
     return ce::ERROR_SUCCESS;
 }
@@ -513,7 +613,7 @@ DWORD FileSystem::WriteWholeFile(std::u16string_view path, std::string_view byte
     }
     return file.Write(bytes.data(), bytes.size()) == static_cast<std::int64_t>(bytes.size())
                ? ce::ERROR_SUCCESS
-               : ce::ERROR_ACCESS_DENIED;
+               : FromErrno(errno, ce::ERROR_ACCESS_DENIED);
 }
 
 std::optional<stdfs::path> FileSystem::HostPath(std::u16string_view path) {

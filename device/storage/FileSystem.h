@@ -8,6 +8,13 @@
 // NUL characters are refused,
 // and no symbolic link is ever followed (every component is opened relative
 // to its parent with O_NOFOLLOW). Thread-safe.
+//
+// Every change passes the medium (Medium.h) one step at a time, so a full
+// store or a power cut acts where it would on the device. "\Storage Card"
+// is a volume of its own: the store's fullness leaves it alone, a file
+// moves there (or back) as a copy and a deletion, a folder not at all
+// (ERROR_NOT_SAME_DEVICE), and a file cannot be replaced in one step there
+// (ERROR_NOT_SUPPORTED), as the platform does that only in its object store.
 #pragma once
 
 #include <cstdint>
@@ -19,15 +26,24 @@
 #include <string_view>
 #include <vector>
 
+#include "device/storage/Medium.h"
 #include "platform/api/types.h"
 
 namespace device {
+
+// The platform's error code for a failed host call: a full medium gives
+// ERROR_DISK_FULL, one without power ERROR_NOT_READY.
+ce::DWORD HostError(int error, ce::DWORD when_missing);
 
 // An open host file. Move-only; closes its descriptor when destroyed.
 class HostFile {
 public:
     HostFile() = default;
     explicit HostFile(int fd) : fd_(fd) {}
+    // Writes go to the medium a block a step; in_store: the file lies in the
+    // store (not on the storage card), where growing it needs room.
+    HostFile(int fd, std::shared_ptr<Medium> medium, bool in_store)
+        : fd_(fd), medium_(std::move(medium)), in_store_(in_store) {}
     HostFile(HostFile&& other) noexcept;
     HostFile& operator=(HostFile&& other) noexcept;
     HostFile(const HostFile&) = delete;
@@ -37,13 +53,20 @@ public:
     bool IsOpen() const { return fd_ >= 0; }
     // Each returns -1 on a host failure (errno set).
     std::int64_t Read(void* buffer, std::size_t bytes);          // short only at the end
-    std::int64_t Write(const void* buffer, std::size_t bytes);   // all or -1
+    // All or -1; a write of several blocks that fails may leave its first
+    // blocks written (errno ENOSPC: the store is full; EIO: no power).
+    std::int64_t Write(const void* buffer, std::size_t bytes);
     std::int64_t Seek(std::int64_t offset, int origin);          // origin 0 set, 1 current, 2 end
     std::int64_t Tell() const;
     void Close();
 
 private:
+    bool WriteAll(const char* from, std::size_t bytes);
+    bool Grows(std::size_t bytes) const;
+
     int fd_ = -1;
+    std::shared_ptr<Medium> medium_;
+    bool in_store_ = true;
 };
 
 struct FileOpenMode {
@@ -62,7 +85,8 @@ struct FindEntry {
 
 class FileSystem {
 public:
-    explicit FileSystem(std::filesystem::path host_root);
+    // A medium of its own when none is given.
+    explicit FileSystem(std::filesystem::path host_root, std::shared_ptr<Medium> medium = nullptr);
 
     // Lays out a fresh device folder: empties host_root (making it when
     // missing) and copies the image folder tree into it, leaving out files
@@ -72,6 +96,7 @@ public:
                                                        std::string* error = nullptr);
 
     const std::filesystem::path& HostRoot() const { return host_root_; }
+    Medium& medium() const { return *medium_; }
 
     // Every operation returns ERROR_SUCCESS or the platform's error code.
     ce::DWORD OpenFile(std::u16string_view path, FileOpenMode mode, HostFile* file);
@@ -81,7 +106,8 @@ public:
     ce::DWORD RemoveDirectory(std::u16string_view path);
     ce::DWORD DeleteFile(std::u16string_view path);
     ce::DWORD MoveFile(std::u16string_view from, std::u16string_view to);
-    // Puts the file at source in place of the existing file at dest with one host rename.
+    // Puts the file at source in place of the existing file at dest in one
+    // step (one host rename); in the store only.
     ce::DWORD ReplaceFile(std::u16string_view dest, std::u16string_view source);
     ce::DWORD CopyFile(std::u16string_view from, std::u16string_view to, bool fail_if_exists);
     ce::DWORD GetAttributes(std::u16string_view path, ce::DWORD* attributes);
@@ -107,8 +133,15 @@ private:
     ce::DWORD OpenFileLocked(std::u16string_view path, FileOpenMode mode, HostFile* file);
     ce::DWORD CreateDirectoriesLocked(std::u16string_view path);
     ce::DWORD RemoveEntry(std::u16string_view path, bool folder);
+    ce::DWORD MoveAcrossVolumes(Located& source, Located& target);
+    ce::DWORD CopyLocated(const Located& source, const Located& target, bool fail_if_exists);
+    // One step of a change: change() runs only when the medium lets it, and
+    // counts as a step when it succeeds.
+    template <typename Change>
+    ce::DWORD Step(bool needs_room, Change change);
 
     std::filesystem::path host_root_;
+    std::shared_ptr<Medium> medium_;
     std::mutex mutex_;  // serialises lookups with changes of names
 };
 

@@ -514,6 +514,15 @@ std::string Registry::SaveToText() const {
     return Serialise(roots_);
 }
 
+void Registry::SetMedium(std::shared_ptr<Medium> medium) {
+    std::lock_guard lock(mutex_);
+    medium_ = std::move(medium);
+}
+
+LONG Registry::Admit(bool needs_room) const {
+    return Code(medium_ ? medium_->Begin(needs_room) : ce::ERROR_SUCCESS);
+}
+
 LONG Registry::SaveLocked() {
     if (file_.empty()) return Code(ce::ERROR_SUCCESS);
     const std::string text = Serialise(roots_);
@@ -569,6 +578,33 @@ LONG CreateIn(const std::unique_ptr<Key> (&roots)[2], std::uint64_t* next_serial
     return Code(ce::ERROR_SUCCESS);
 }
 
+// The key that sub_key names under base; null when it is missing, and
+// *would_make tells whether creating it would make a key (a path that is
+// wrong makes none: CreateIn reports it).
+Key* FindKey(const std::unique_ptr<Key> (&roots)[2], const RegistryKeyRef& base, std::u16string_view sub_key,
+             bool* would_make) {
+    *would_make = false;
+    Key* key = Resolve(roots, base);
+    std::vector<std::u16string> names;
+    if (key == nullptr || SplitKeyPath(sub_key, &names) != 0) return nullptr;
+    for (const auto& name : names) {
+        auto it = key->subkeys.find(FoldCase(name));
+        if (it == key->subkeys.end()) {
+            *would_make = true;
+            return nullptr;
+        }
+        key = it->second.get();
+    }
+    return key;
+}
+
+// Whether putting value under name in key needs room: a new value, or more bytes.
+bool Grows(Key* key, std::u16string_view name, const RegValue& value) {
+    if (key == nullptr) return false;
+    const auto* existing = FindValue(*key, name);
+    return existing == nullptr || value.data.size() > existing->value.data.size();
+}
+
 LONG PutIn(const std::unique_ptr<Key> (&roots)[2], const RegistryKeyRef& ref, std::u16string_view name,
            const RegValue& value) {
     Key* key = Resolve(roots, ref);
@@ -603,6 +639,9 @@ LONG Registry::OpenKey(const RegistryKeyRef& base, std::u16string_view sub_key, 
 
 LONG Registry::CreateKey(const RegistryKeyRef& base, std::u16string_view sub_key, RegistryKeyRef* out, bool* created) {
     std::lock_guard lock(mutex_);
+    bool would_make = false;
+    FindKey(roots_, base, sub_key, &would_make);
+    if (LONG e = Admit(would_make)) return e;
     bool made = false;
     if (LONG e = CreateIn(roots_, &next_serial_, base, sub_key, out, &made)) return e;
     if (created != nullptr) *created = made;
@@ -611,6 +650,7 @@ LONG Registry::CreateKey(const RegistryKeyRef& base, std::u16string_view sub_key
 
 LONG Registry::DeleteKey(const RegistryKeyRef& base, std::u16string_view sub_key) {
     std::lock_guard lock(mutex_);
+    if (LONG e = Admit(false)) return e;
     Key* key = Resolve(roots_, base);
     if (key == nullptr) return Code(ce::ERROR_KEY_DELETED);
     std::vector<std::u16string> names;
@@ -638,12 +678,14 @@ LONG Registry::QueryValue(const RegistryKeyRef& ref, std::u16string_view name, R
 
 LONG Registry::SetValue(const RegistryKeyRef& ref, std::u16string_view name, const RegValue& value) {
     std::lock_guard lock(mutex_);
+    if (LONG e = Admit(Grows(Resolve(roots_, ref), name, value))) return e;
     if (LONG e = PutIn(roots_, ref, name, value)) return e;
     return SaveLocked();
 }
 
 LONG Registry::DeleteValue(const RegistryKeyRef& ref, std::u16string_view name) {
     std::lock_guard lock(mutex_);
+    if (LONG e = Admit(false)) return e;
     Key* key = Resolve(roots_, ref);
     if (key == nullptr) return Code(ce::ERROR_KEY_DELETED);
     for (auto it = key->values.begin(); it != key->values.end(); ++it) {
@@ -682,6 +724,9 @@ LONG Registry::SetValue(std::u16string_view key_path, std::u16string_view name, 
     if (!ParseKeyPath(key_path, &root, &rest)) return Code(ce::ERROR_INVALID_PARAMETER);
     // One change and one save: the key and its value appear together.
     std::lock_guard lock(mutex_);
+    bool would_make = false;
+    Key* existing = FindKey(roots_, Root(root), rest, &would_make);
+    if (LONG e = Admit(would_make || Grows(existing, name, value))) return e;
     RegistryKeyRef ref;
     bool made = false;
     if (LONG e = CreateIn(roots_, &next_serial_, Root(root), rest, &ref, &made)) return e;

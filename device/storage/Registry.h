@@ -7,6 +7,13 @@
 // loaded, every change is written to it at once; when that fails the change
 // stays in memory and the call answers ERROR_ACCESS_DENIED.
 //
+// The registry lives in the device's store (Medium.h): once the medium has
+// lost its power no change happens any more (ERROR_NOT_READY), and while the
+// store is full a change that needs room (a new key, a new value, a value
+// that grows) fails with ERROR_DISK_FULL, while deletions and values that do
+// not grow go on. A change that succeeded is kept whole across a reset and a
+// power cut, as the store keeps it.
+//
 // File format (UTF-8, one item a line, '\n' or "\r\n"):
 //
 //   POCKET DEVICE REGISTRY 1
@@ -37,6 +44,7 @@
 #include <string_view>
 #include <vector>
 
+#include "device/storage/Medium.h"
 #include "platform/api/types.h"
 
 namespace device {
@@ -87,6 +95,8 @@ public:
     // Replaces the content with the parsed text; "" or a message (content unchanged).
     std::string LoadFromText(std::string_view text);
     std::string SaveToText() const;
+    // The medium whose faults changes meet; none: changes always go ahead.
+    void SetMedium(std::shared_ptr<Medium> medium);
 
     static RegistryKeyRef Root(RegistryRoot root);
 
@@ -113,6 +123,9 @@ public:
 
 private:
     ce::LONG SaveLocked();
+    // ERROR_SUCCESS when the medium lets a change through.
+    ce::LONG Admit(bool needs_room) const;
+    std::shared_ptr<Medium> medium_;
 
     mutable std::mutex mutex_;
     std::unique_ptr<Key> roots_[2];

@@ -1,5 +1,6 @@
 // The platform's file calls on the attached file system.
 #include <algorithm>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -228,7 +229,7 @@ size_t fwrite(const void* buffer, size_t size, size_t count, FILE* stream) {
         return 0;
     }
     if (!s->file->Write(buffer, size * count)) {
-        SetLastError(ERROR_ACCESS_DENIED);
+        SetLastError(device::HostError(errno, ERROR_ACCESS_DENIED));
         return 0;
     }
     return count;
@@ -336,7 +337,7 @@ int fclose(FILE* stream) {
     // call still in it returns.
     std::lock_guard lock(s->mutex);
     if (!s->file->Flush()) {
-        SetLastError(ERROR_ACCESS_DENIED);
+        SetLastError(device::HostError(errno, ERROR_ACCESS_DENIED));
         return EOF;
     }
     return 0;
@@ -359,7 +360,7 @@ int fflush(FILE* stream) {
     for (const auto& s : streams) {
         std::lock_guard lock(s->mutex);
         if (!s->file->Flush()) {
-            SetLastError(ERROR_ACCESS_DENIED);
+            SetLastError(device::HostError(errno, ERROR_ACCESS_DENIED));
             result = EOF;
         }
     }

@@ -6,74 +6,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <vector>
+#include <utility>
 
+#include "options/appearance/ImagePackage.h"
 #include "options/appearance/MemoryStream.h"
-#include "platform/api/files.h"
 
 namespace zemrick {
 
 namespace {
 
-constexpr std::size_t kEntryBytes = 24;
 constexpr std::uint16_t kBitsPerPixel = 24;
 constexpr ce::LONG kPixelsPerMetre = 3780;
-
-std::uint32_t Le32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-struct PackageEntry {
-    std::uint32_t alphaFlag;
-    std::uint32_t pngOffset;
-    std::uint32_t pngLength;
-    std::uint32_t alphaOffset;
-    std::uint32_t alphaLength;
-    std::uint32_t id;
-};
-
-// Reads length bytes at offset, which the caller checked against the file's size.
-bool ReadAt(ce::FILE* file, std::uint32_t offset, std::uint32_t length, std::vector<std::uint8_t>& out) {
-    try {
-        out.resize(length);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    if (ce::fseek(file, static_cast<long>(offset), 0) != 0) return false;
-    return length == 0 || ce::fread(out.data(), 1, length, file) == length;
-}
-
-// The directory and data of one picture, every offset and length checked
-// against the file: a package is outside input.
-bool ReadPackage(ce::FILE* file, int number, std::vector<std::uint8_t>& png, std::vector<std::uint8_t>& alpha,
-                 bool& hasAlpha) {
-    if (ce::fseek(file, 0, 2) != 0) return false;
-    const long end = ce::ftell(file);
-    if (end < 4 || ce::fseek(file, 0, 0) != 0) return false;
-    const std::uint64_t size = static_cast<std::uint64_t>(end);
-    std::uint8_t bytes[kEntryBytes];
-    if (ce::fread(bytes, 1, 4, file) != 4) return false;
-    const std::uint64_t count = Le32(bytes);
-    if (count > (size - 4) / kEntryBytes) return false;  // more entries than the file can hold
-    PackageEntry entry{};
-    bool found = false;
-    for (std::uint64_t i = 0; i < count && !found; ++i) {
-        if (ce::fread(bytes, 1, kEntryBytes, file) != kEntryBytes) return false;
-        entry = PackageEntry{Le32(bytes), Le32(bytes + 4), Le32(bytes + 8), Le32(bytes + 12), Le32(bytes + 16),
-                             Le32(bytes + 20)};
-        found = entry.id == static_cast<std::uint32_t>(number);
-    }
-    if (!found) return false;
-    if (entry.pngLength == 0 || std::uint64_t{entry.pngOffset} + entry.pngLength > size) return false;
-    if (!ReadAt(file, entry.pngOffset, entry.pngLength, png)) return false;
-    hasAlpha = (entry.alphaFlag & 0xFF) != 0;
-    if (hasAlpha) {
-        if (std::uint64_t{entry.alphaOffset} + entry.alphaLength > size) return false;
-        if (!ReadAt(file, entry.alphaOffset, entry.alphaLength, alpha)) return false;
-    }
-    return true;
-}
 
 void ReadFromStream(png_structp png, png_bytep out, png_size_t length) {
     auto* stream = static_cast<CMemoryStream*>(png_get_io_ptr(png));
@@ -104,9 +47,11 @@ struct Decoding {
     }
 };
 
-// Decodes straight into the target's bitmap: libpng delivers blue-green-red
-// and the row table points at the bitmap's rows from the bottom up, which is
-// what SetFromRgb would make of the decoded RGB rows, without the copy.
+// Decodes straight into the target's bitmap: the row table points at the
+// bitmap's rows from the bottom up, and each row's red and blue change
+// places afterwards, which is what SetFromRgb would make of the decoded RGB
+// rows, without the copy. (Asking libpng for blue-green-red instead costs a
+// twentieth of the whole decoding: it turns one pixel at a time.)
 bool DecodeRows(CMemoryStream& stream, Decoding& d) {
     d.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
     if (d.png == nullptr) return false;
@@ -125,7 +70,6 @@ bool DecodeRows(CMemoryStream& stream, Decoding& d) {
     if (colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(d.png);
     double gamma = 0;
     if (png_get_gAMA(d.png, d.info, &gamma)) png_set_gamma(d.png, 2.2, gamma);
-    png_set_bgr(d.png);
     png_read_update_info(d.png, d.info);
     png_get_IHDR(d.png, d.info, &d.width, &d.height, &depth, &colour, nullptr, nullptr, nullptr);
     d.rowBytes = png_get_rowbytes(d.png, d.info);
@@ -144,7 +88,9 @@ bool DecodeRows(CMemoryStream& stream, Decoding& d) {
     }
     png_read_image(d.png, d.rows);
     png_read_end(d.png, nullptr);
-    if (withAlpha) {
+    if (!withAlpha) {
+        for (png_uint_32 r = 0; r < d.height; ++r) SwapRedAndBlue(d.rows[r], static_cast<int>(d.width));
+    } else {
         // The package keeps transparency in its own plane; a picture that
         // brings an alpha channel anyway is composited over white, as the
         // package's colours are.
@@ -153,7 +99,8 @@ bool DecodeRows(CMemoryStream& stream, Decoding& d) {
             std::uint8_t* out = d.target->Pixels() + (d.height - 1 - r) * bitmapRow;
             for (png_uint_32 c = 0; c < d.width; ++c, in += 4, out += 3) {
                 const int a = in[3];
-                for (int k = 0; k < 3; ++k) out[k] = static_cast<std::uint8_t>((in[k] * a + 255 * (255 - a) + 127) / 255);
+                for (int k = 0; k < 3; ++k)
+                    out[2 - k] = static_cast<std::uint8_t>((in[k] * a + 255 * (255 - a) + 127) / 255);
             }
         }
     }
@@ -161,18 +108,6 @@ bool DecodeRows(CMemoryStream& stream, Decoding& d) {
 }
 
 }  // namespace
-
-void BlendRow(const std::uint8_t* picture, std::uint8_t* background, const std::uint8_t* alpha, int width) {
-    for (int c = 0; c < width; ++c) {
-        const int a = alpha[c];
-        if (a == 0) continue;
-        std::uint8_t* b = background + c * 3;
-        const std::uint8_t* p = picture + c * 3;
-        b[0] = BlendChannel(p[0], b[0], a);
-        b[1] = BlendChannel(p[1], b[1], a);
-        b[2] = BlendChannel(p[2], b[2], a);
-    }
-}
 
 CSkinImage::~CSkinImage() { FreeBitmap(); }
 
@@ -237,6 +172,7 @@ void CSkinImage::ReleaseMemoryDC() {
 
 void CSkinImage::FreeBitmap() {
     ReleaseMemoryDC();
+    backdrop_.reset();
     if (bitmap_ != nullptr) ce::DeleteObject(bitmap_);
     bitmap_ = nullptr;
     pixels_ = nullptr;
@@ -265,25 +201,20 @@ bool CSkinImage::LoadFromPackage(const std::u16string& path, int number) {
     alpha_.reset();
     alphaLength_ = 0;
     if (number < 0) return false;
-    ce::FILE* file = ce::_wfopen(path.c_str(), u"rb");
-    if (file == nullptr) return false;
-    std::vector<std::uint8_t> png, packed;
-    bool hasAlpha = false;
-    const bool read = ReadPackage(file, number, png, packed, hasAlpha);
-    ce::fclose(file);
-    if (!read) return false;
+    PackagePicture picture;
+    if (!ReadPackagePicture(path, number, &picture)) return false;
 
     std::unique_ptr<std::uint8_t[]> plane;
     uLongf planeLength = 0;
-    if (hasAlpha) {
+    if (picture.hasAlpha) {
         plane.reset(new (std::nothrow) std::uint8_t[kMaxAlphaBytes]);
         planeLength = kMaxAlphaBytes;
         // A plane that does not inflate whole is dropped: the picture is then
         // drawn opaquely rather than through a partial plane.
-        if (plane == nullptr || uncompress(plane.get(), &planeLength, packed.data(), packed.size()) != Z_OK)
+        if (plane == nullptr || uncompress(plane.get(), &planeLength, picture.alpha, picture.alphaLength) != Z_OK)
             planeLength = 0;
     }
-    if (!DecodePng(png.data(), png.size())) return false;
+    if (!DecodePng(picture.png, picture.pngLength)) return false;
     // A plane shorter than the picture would be read past its end: no plane.
     if (planeLength > 0 && planeLength >= static_cast<uLongf>(width_) * height_) {
         alpha_.reset(new (std::nothrow) std::uint8_t[planeLength]);
@@ -305,14 +236,21 @@ void CSkinImage::Draw(ce::HDC dc, int x, int y, bool useAlpha) {
         ce::BitBlt(dc, x, y, width_, height_, source, 0, 0, ce::SRCCOPY);
         return;
     }
-    CSkinImage back;
-    if (!back.Create(width_, height_, dc)) return;
-    ce::HDC backDC = back.GetMemoryDC();
-    if (backDC == nullptr) return;
+    // The backdrop is kept from one drawing to the next: making a bitmap of
+    // the picture's size each time cost as much as the blend itself.
+    if (backdrop_ == nullptr) {
+        backdrop_ = std::make_unique<CSkinImage>();
+        if (!backdrop_->Create(width_, height_, dc) || backdrop_->GetMemoryDC() == nullptr) {
+            backdrop_.reset();
+            return;
+        }
+    }
+    ce::HDC backDC = backdrop_->GetMemoryDC();
     ce::BitBlt(backDC, 0, 0, width_, height_, dc, x, y, ce::SRCCOPY);
     const std::size_t rowBytes = static_cast<std::size_t>(stride_) * 3;
     for (int r = 0; r < height_; ++r)
-        BlendRow(pixels_ + r * rowBytes, back.pixels_ + r * rowBytes, alpha_.get() + std::size_t(r) * width_, width_);
+        BlendRow(pixels_ + r * rowBytes, backdrop_->pixels_ + r * rowBytes, alpha_.get() + std::size_t(r) * width_,
+                 width_);
     ce::BitBlt(dc, x, y, width_, height_, backDC, 0, 0, ce::SRCCOPY);
 }
 

@@ -7,20 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "options/appearance/SkinPixels.h"
 #include "platform/api/gdi.h"
 
 namespace zemrick {
-
-// The blend of one channel: picture value p (stored composited over white)
-// over background b with alpha a, dividing by 256 instead of 255.
-constexpr std::uint8_t BlendChannel(int p, int b, int a) {
-    const int v = p * 255 - (255 - b) * (255 - a);
-    return static_cast<std::uint8_t>(v < 0 ? 0 : v >> 8);
-}
-
-// Blends width blue-green-red pixels of picture over background in place; an
-// alpha of 0 leaves the background pixel.
-void BlendRow(const std::uint8_t* picture, std::uint8_t* background, const std::uint8_t* alpha, int width);
 
 class CSkinImage {
 public:
@@ -75,6 +65,10 @@ private:
     ce::HBITMAP bitmap_ = nullptr;
     ce::HDC memoryDC_ = nullptr;
     ce::HGDIOBJ previousBitmap_ = nullptr;
+    // Where Draw blends through the alpha plane: the DC's pixels under the
+    // picture, captured, blended and copied back. Made by the first blended
+    // drawing, of the picture's size, and freed with the bitmap.
+    std::unique_ptr<CSkinImage> backdrop_;
 };
 
 }  // namespace zemrick

@@ -2,6 +2,8 @@
 
 #include "options/appearance/Scale.h"
 #include "options/lists/ListLayout.h"
+#include "options/lists/ProgramNames.h"
+#include "options/shell/ConfigFile.h"
 #include "platform/api/menus.h"
 #include "platform/api/views.h"
 #include "resources/options/OptionsResourceIds.h"
@@ -43,11 +45,19 @@ void CFileBrowseDlg::ChooseImageIds() {
 
 void CFileBrowseDlg::OnOK() {
     path_ = tree_.SelectedPath();
-    if (IsFile(path_)) {
-        EndDialog(ce::IDOK);
+    if (!IsFile(path_)) {
+        ce::MessageBox(Handle(), u"You must select an executable file (*.exe)", u"Zemrick",
+                       ce::MB_OK | ce::MB_ICONINFORMATION);
         return;
     }
-    ce::MessageBox(Handle(), u"You must select an executable file (*.exe)", u"Zemrick", ce::MB_OK | ce::MB_ICONINFORMATION);
+    // The Touch page lists the file's name on an APP line; a name that a
+    // line cannot hold would be listed and then lost at saving.
+    if (!IsWritableEntry(u"APP", FileNameOf(path_))) {
+        ce::MessageBox(Handle(), u"The name of this file is too long.\nPlease select another file.", u"Zemrick",
+                       ce::MB_OK | ce::MB_ICONINFORMATION);
+        return;
+    }
+    EndDialog(ce::IDOK);
 }
 
 void CFileBrowseDlg::OnMenuCancel() {

@@ -1,5 +1,6 @@
 // The file browser: a folder tree from "\" that lists program files; OK
-// takes the selected file, a folder leaves the browser open with a message.
+// takes the selected file, a folder (or a name too long for the settings)
+// leaves the browser open with a message.
 #pragma once
 
 #include <string>
@@ -20,7 +21,8 @@ public:
 protected:
     void DoDataExchange() override;
     bool OnInitDialog() override;
-    // Closes with OK only when the selection is a file; otherwise says so.
+    // Closes with OK only when the selection is a file whose name fits a
+    // settings line; otherwise says why not.
     void OnOK() override;
     void ChooseImageIds() override;
     void OnSettingChange(ce::WPARAM flag) override;

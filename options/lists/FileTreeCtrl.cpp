@@ -47,7 +47,13 @@ bool PassesFilter(std::u16string_view name, std::u16string_view filter) {
     if (filter == u".*") return true;
     const std::size_t dot = name.rfind(u'.');
     const std::u16string_view extension = dot == std::u16string_view::npos ? name : name.substr(dot + 1);
-    return Contains(filter, LowerCase(extension));
+    // The filter is written in small letters, so the extension in small
+    // letters occurs in it exactly where a stretch of it equals the
+    // extension without regard to case.
+    if (extension.size() > filter.size()) return false;
+    for (std::size_t at = 0; at + extension.size() <= filter.size(); ++at)
+        if (EqualIgnoringCase(filter.substr(at, extension.size()), extension)) return true;
+    return false;
 }
 
 std::u16string JoinFolderPath(std::u16string_view folder, std::u16string_view name) {

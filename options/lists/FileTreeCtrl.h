@@ -13,7 +13,8 @@ namespace zemrick {
 
 // Whether a file name passes the filter: with ".*" every name does;
 // otherwise its extension (after the last "."; the whole name without one)
-// in lower case must occur in the filter text.
+// in small letters must occur in the filter text, which is written in small
+// letters.
 bool PassesFilter(std::u16string_view name, std::u16string_view filter);
 // A folder path and a name joined by exactly one backslash; an empty folder
 // gives the name alone.

@@ -18,10 +18,20 @@ constexpr char16_t kSwitcher[] = u"Pivrane.exe";
 constexpr int kLeftHanded = 0;
 constexpr int kRightHanded = 1;
 
+bool NamesSwitcher(std::u16string_view program) { return EqualIgnoringCase(program, kSwitcher); }
+
 }  // namespace
 
+std::u16string GestureProgram(const CConfigFile& store, std::u16string_view key) {
+    std::vector<std::u16string> values;
+    store.GetValues(key, values);
+    return values.empty() ? std::u16string() : values.back();
+}
+
 bool ShowsSwitcher(std::u16string_view hand, std::u16string_view forward, std::u16string_view backward) {
-    return (EqualIgnoringCase(hand, u"RIGHT") && !backward.empty()) || (EqualIgnoringCase(hand, u"LEFT") && !forward.empty());
+    // The engine is right-handed unless HAND says LEFT.
+    const bool right = hand.empty() || EqualIgnoringCase(hand, u"RIGHT");
+    return (right && NamesSwitcher(backward)) || (EqualIgnoringCase(hand, u"LEFT") && NamesSwitcher(forward));
 }
 
 std::vector<std::u16string> HiddenTitlesToStore(std::vector<std::u16string> listed) {
@@ -31,11 +41,15 @@ std::vector<std::u16string> HiddenTitlesToStore(std::vector<std::u16string> list
     return listed;
 }
 
+// A FORWARD that starts calc.exe, or an UPWARD the user wrote by hand, is no
+// concern of this page: only the task switcher's entries come and go.
 void StoreGestureKeys(CConfigFile& store, bool showSwitcher, int handIndex) {
-    for (const char16_t* key : {u"FORWARD", u"BACKWARD", u"UPWARD", u"DOWNWARD"}) store.SetValue(key, u"None");
-    if (!showSwitcher) return;
-    if (handIndex == kLeftHanded) store.SetValue(u"FORWARD", kSwitcher);
-    else if (handIndex == kRightHanded) store.SetValue(u"BACKWARD", kSwitcher);
+    std::u16string_view target;
+    if (showSwitcher && handIndex == kLeftHanded) target = u"FORWARD";
+    else if (showSwitcher && handIndex == kRightHanded) target = u"BACKWARD";
+    for (std::u16string_view key : {u"FORWARD", u"BACKWARD", u"UPWARD", u"DOWNWARD"})
+        if (key != target) store.RemoveValue(key, kSwitcher);
+    if (!target.empty() && !NamesSwitcher(GestureProgram(store, target))) store.SetValues(target, {kSwitcher});
 }
 
 CHiddenPage::CHiddenPage() : CSkinPage(kDialogAltTab, u"Alt-Tab") {
@@ -74,7 +88,8 @@ void CHiddenPage::SetupSkin() {
     for (const std::u16string& title : titles) list_.AddString(title);
     if (!titles.empty()) list_.SetCurSel(0);
 
-    const bool switcher = ShowsSwitcher(store.GetValue(u"HAND"), store.GetValue(u"FORWARD"), store.GetValue(u"BACKWARD"));
+    const bool switcher = ShowsSwitcher(store.GetValue(u"HAND"), GestureProgram(store, u"FORWARD"),
+                                        GestureProgram(store, u"BACKWARD"));
     automatic_.SetCheck(switcher ? ce::BST_UNCHECKED : ce::BST_CHECKED);
     showSwitcher_.SetCheck(switcher ? ce::BST_CHECKED : ce::BST_UNCHECKED);
     UpdateButtons();
@@ -130,8 +145,7 @@ void CHiddenPage::LayOut() {
     ce::RECT client;
     ce::GetClientRect(ce::GetParent(Handle()), &client);
     const ce::SIZE removeAll = MeasureText(Font(), u"Remove All");
-    const ListPageLayout layout = ComputeAltTabLayout(client, ScaleFactor, removeAll, WindowSize(automatic_).cy,
-                                                      WindowSize(add_).cx);
+    const ListPageLayout layout = ComputeAltTabLayout(client, ScaleFactor, removeAll, WindowSize(automatic_).cy);
     label_.MoveWindow(layout.label, true);
     list_.MoveWindow(layout.list, true);
     classlib::Window* buttons[] = {&add_, &remove_, &removeAll_};

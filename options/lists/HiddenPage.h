@@ -15,15 +15,20 @@
 
 namespace zemrick {
 
-// Whether a store's keys show "Show Alt-Tab window": a right hand with a
-// backward program, or a left hand with a forward one (any non-empty value).
+// The program a gesture key starts, as the engine reads the file: the value
+// of the key's last entry ("" when there is none).
+std::u16string GestureProgram(const CConfigFile& store, std::u16string_view key);
+// Whether a store shows "Show Alt-Tab window": the gesture key of the hand
+// the engine reads (right when HAND is missing or "RIGHT", left for "LEFT")
+// starts the task switcher. Other HAND values show direct switching.
 bool ShowsSwitcher(std::u16string_view hand, std::u16string_view forward, std::u16string_view backward);
 // The titles HIDDEN is to hold: the list's, then "ActiveSync" unless the
 // list has it in any letter case.
 std::vector<std::u16string> HiddenTitlesToStore(std::vector<std::u16string> listed);
-// Removes the first entry of each gesture key, then, with the task switcher
-// chosen, assigns it to FORWARD for the left hand (index 0) or BACKWARD for
-// the right (index 1); any other index assigns nothing.
+// Takes the task switcher off every gesture key but the one it is to stay
+// on: with it chosen, FORWARD for the left hand (index 0) or BACKWARD for the
+// right (index 1), which then starts it; any other index assigns nothing.
+// Entries that name other programs keep their values and places.
 void StoreGestureKeys(CConfigFile& store, bool showSwitcher, int handIndex);
 
 class CHiddenPage : public CSkinPage {

@@ -2,7 +2,9 @@
 
 #include "options/appearance/Scale.h"
 #include "options/lists/ListLayout.h"
+#include "options/shell/ConfigFile.h"
 #include "options/shell/WideText.h"
+#include "platform/api/controls.h"
 #include "platform/api/menus.h"
 #include "resources/options/OptionsResourceIds.h"
 
@@ -41,6 +43,10 @@ void CHideTitleDlg::SetupSkin() {
     CSkinDialog::SetupSkin();
     prompt_.SetFont(Font(), true);
     edit_.SetFont(Font(), true);
+    // A title longer than a HIDDEN line holds could be listed but never
+    // saved: the field takes no more, so what the list shows is what the
+    // file gets.
+    edit_.SendMessage(ce::EM_LIMITTEXT, ValueRoom(u"HIDDEN"));
 }
 
 void CHideTitleDlg::OnOK() {

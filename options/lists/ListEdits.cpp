@@ -1,6 +1,7 @@
 #include "options/lists/ListEdits.h"
 
 #include "options/lists/ProgramNames.h"
+#include "options/shell/ConfigFile.h"
 
 namespace zemrick {
 
@@ -56,7 +57,8 @@ void ApplyPickedPrograms(classlib::ListBox& list, const std::vector<std::u16stri
     }
     for (const std::u16string& target : checkedTargets) {
         const std::optional<std::u16string> name = ProgramNameOfTarget(target);
-        if (!name || list.FindString(-1, *name) >= 0) continue;
+        // A name too long for an APP line would be listed and lost at saving.
+        if (!name || !IsWritableEntry(u"APP", *name) || list.FindString(-1, *name) >= 0) continue;
         const int added = list.AddString(*name);
         if (added >= 0) list.SetCurSel(added);
     }

@@ -27,7 +27,8 @@ int AddProgramOnce(classlib::ListBox& list, const std::u16string& name);
 // the targets of the shortcuts it showed and of those left checked: an entry
 // that a shown shortcut's target contains (case-sensitive) goes unless a
 // checked one's contains it too; then each checked shortcut's program name
-// is added once and selected. Entries no shown shortcut covers stay.
+// is added once and selected, unless an APP line cannot hold it. Entries no
+// shown shortcut covers stay.
 void ApplyPickedPrograms(classlib::ListBox& list, const std::vector<std::u16string>& shownTargets,
                          const std::vector<std::u16string>& checkedTargets);
 

@@ -21,13 +21,14 @@ struct ListPageLayout {
 };
 
 // The Touch page in the sheet's client area: the list at the left, four
-// buttons as wide as "Remove All" plus 10 units centred to its right, the
-// radio buttons (radioHeight high) under it. removeAll is the size of the
-// text "Remove All" in the page font.
+// buttons as wide as "Remove All" plus 10 units centred to its right (as
+// high as its text plus 10 units where the list is as high as their column,
+// else sharing the list's height), the radio buttons (radioHeight high)
+// under it. removeAll is the size of the text "Remove All" in the page font.
 ListPageLayout ComputeTouchLayout(ce::RECT client, double s, ce::SIZE removeAll, int radioHeight);
-// The Alt-Tab page: the same under a label, with three buttons; the list
-// leaves room for addWidth, the "Add" button's width now.
-ListPageLayout ComputeAltTabLayout(ce::RECT client, double s, ce::SIZE removeAll, int radioHeight, int addWidth);
+// The Alt-Tab page: the same under a label, with three buttons. The first
+// layout is the one every later layout of the same size gives.
+ListPageLayout ComputeAltTabLayout(ce::RECT client, double s, ce::SIZE removeAll, int radioHeight);
 
 struct HideTitleLayout {
     ce::RECT prompt{};

@@ -1,21 +1,17 @@
 #include "options/lists/ProgramNames.h"
 
-#include <algorithm>
 #include <array>
 
+#include "options/shell/WideText.h"
 #include "platform/api/files.h"
 #include "platform/api/shell.h"
+#include "platform/api/text.h"
 
 namespace zemrick {
 
 namespace {
 
 bool IsTargetPadding(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'"'; }
-
-char16_t Fold(char16_t c) {
-    if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return static_cast<char16_t>(c + 32);
-    return c;
-}
 
 }  // namespace
 
@@ -25,18 +21,7 @@ std::u16string_view FileNameOf(std::u16string_view path) {
 }
 
 bool LessIgnoringCase(std::u16string_view a, std::u16string_view b) {
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const char16_t x = Fold(a[i]), y = Fold(b[i]);
-        if (x != y) return x < y;
-    }
-    return a.size() < b.size();
-}
-
-std::u16string LowerCase(std::u16string_view text) {
-    std::u16string lower(text);
-    for (char16_t& c : lower) c = Fold(c);
-    return lower;
+    return CompareIgnoringCase(a, b) == ce::CSTR_LESS_THAN;
 }
 
 std::u16string_view TrimTarget(std::u16string_view target) {

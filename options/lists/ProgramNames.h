@@ -19,11 +19,9 @@ std::u16string ShortcutTarget(const std::u16string& shortcutPath);
 // last backslash, up to and including the last ".exe" there (case-sensitive);
 // arguments behind it are dropped. None when that text holds no ".exe".
 std::optional<std::u16string> ProgramNameOfTarget(std::u16string_view target);
-// Whether a sorts before b in the case-insensitive order of the sorted
-// controls (Latin-1 letters by their lower-case form, the rest by code).
+// Whether a sorts before b in the platform's order without regard to
+// letter case.
 bool LessIgnoringCase(std::u16string_view a, std::u16string_view b);
-// The text with Latin-1 letters in lower case.
-std::u16string LowerCase(std::u16string_view text);
 // A case-sensitive substring test.
 inline bool Contains(std::u16string_view text, std::u16string_view part) {
     return text.find(part) != std::u16string_view::npos;

@@ -39,9 +39,11 @@ AboutLayout ComputeAboutLayout(ce::RECT client, double s, bool landscape, const 
     out.c = Floor(17 * s + v);
     out.p = Floor(20 * s + out.c);
     out.separator = (out.c + Floor(out.c + 6 * s)) / 2;
-    CentrePair(client, w.homeLabel, w.home, s, Floor((B - 26 * s) - 4 * s), Floor(B - 13 * s), &out.homeLabel,
-               &out.home);
-    CentrePair(client, w.supportLabel, w.support, s, Floor((B - 13 * s) - 3 * s), B, &out.supportLabel, &out.support);
+    // The web row ends where the support row begins: still a font's cell
+    // high, and its controls no longer reach over the support row's.
+    const int supportTop = Floor((B - 13 * s) - 3 * s);
+    CentrePair(client, w.homeLabel, w.home, s, Floor((B - 26 * s) - 4 * s), supportTop, &out.homeLabel, &out.home);
+    CentrePair(client, w.supportLabel, w.support, s, supportTop, B, &out.supportLabel, &out.support);
     return out;
 }
 

@@ -55,6 +55,11 @@ bool IsWritableEntry(std::u16string_view key, std::u16string_view value) {
     return LineBytes(key, value).size() <= CConfigFile::kMaxLineBytes;
 }
 
+std::size_t ValueRoom(std::u16string_view key) {
+    const std::size_t used = ce::WideToAnsi(key).size() + 3;
+    return used < CConfigFile::kMaxLineBytes ? CConfigFile::kMaxLineBytes - used : 0;
+}
+
 void CConfigFile::ReadLine(const char* bytes) {
     std::u16string line(TrimWhiteSpace(WideFromBytes(bytes)));
     if (line.empty() || line.front() == u'[') return;
@@ -69,7 +74,7 @@ void CConfigFile::ReadLine(const char* bytes) {
     // A line just over the limit arrives as its first 255 bytes, which leaves
     // no room for the CR LF it is written back with: its value loses the
     // last bytes (two at most) so that the entry is kept and fits one line.
-    const std::size_t room = kMaxLineBytes - key.size() - 3;
+    const std::size_t room = ValueRoom(key);
     if (value.size() > room) value = TrimWhiteSpace(value.substr(0, room));
     entries_.push_back(ConfigEntry{std::u16string(key), std::u16string(value)});
 }
@@ -112,23 +117,23 @@ std::string CConfigFile::SaveText() const {
     return text;
 }
 
-void CConfigFile::Save() const {
-    if (path_.empty()) return;
+bool CConfigFile::Save() const {
+    if (path_.empty()) return false;
     const std::string text = SaveText();
     const std::u16string temp = path_ + u".new";
     ce::FILE* file = ce::_wfopen(temp.c_str(), u"wb");
-    if (file == nullptr) return;
+    if (file == nullptr) return false;
     const bool written = text.empty() || ce::fwrite(text.data(), 1, text.size(), file) == text.size();
     const bool closed = ce::fclose(file) == 0;
-    if (!written || !closed) {
-        ce::DeleteFile(temp.c_str());
-        return;
-    }
-    // The old file stays until the new one replaces it in one step.
-    const bool replaced = ce::GetFileAttributes(path_.c_str()) != ce::INVALID_FILE_ATTRIBUTES
-                              ? ce::DeleteAndRenameFile(path_.c_str(), temp.c_str())
-                              : ce::MoveFile(temp.c_str(), path_.c_str());
+    // The old file stays until the new one replaces it in one step; the
+    // platform's replacement needs both files, so a first save moves the new
+    // one into place instead.
+    const bool replaced = written && closed &&
+                          (ce::GetFileAttributes(path_.c_str()) != ce::INVALID_FILE_ATTRIBUTES
+                               ? ce::DeleteAndRenameFile(path_.c_str(), temp.c_str())
+                               : ce::MoveFile(temp.c_str(), path_.c_str()));
     if (!replaced) ce::DeleteFile(temp.c_str());
+    return replaced;
 }
 
 std::u16string CConfigFile::GetValue(std::u16string_view key) const {
@@ -159,6 +164,10 @@ void CConfigFile::SetValues(std::u16string_view key, const std::vector<std::u16s
     std::erase_if(entries_, [&](const ConfigEntry& e) { return SameKey(e, key); });
     for (const std::u16string& value : list)
         if (IsWritableEntry(key, value)) entries_.push_back(ConfigEntry{std::u16string(key), value});
+}
+
+void CConfigFile::RemoveValue(std::u16string_view key, std::u16string_view value) {
+    std::erase_if(entries_, [&](const ConfigEntry& e) { return SameKey(e, key) && EqualIgnoringCase(e.value, value); });
 }
 
 CConfigFile& TheConfigFile() {

@@ -24,11 +24,12 @@ public:
     void Load(const std::u16string& path);
     // Reads settings text from memory exactly as Load reads a file.
     void LoadText(std::string_view bytes);
-    // Writes every entry, in store order, to the remembered file. The new
-    // content is written beside the file and then put in its place in one
-    // step, so the old file or the new one is there, whole. Nothing is
-    // reported; a failure leaves the old file as it was.
-    void Save() const;
+    // Writes every entry, in store order, to the remembered file; true when
+    // the file holds them now. The new content is written beside the file
+    // and then put in its place in one step, so the old file or the new one
+    // is there, whole, whenever the writing stops (a full store, a power
+    // cut); a failure leaves the old file as it was and nothing beside it.
+    bool Save() const;
     // The bytes Save writes.
     std::string SaveText() const;
 
@@ -44,6 +45,9 @@ public:
     // Removes every entry of key, then appends one entry per element of list
     // at the end; elements that cannot be written as one line are left out.
     void SetValues(std::u16string_view key, const std::vector<std::u16string>& list);
+    // Removes every entry of key whose value equals value (letter case
+    // ignored); every other entry keeps its place.
+    void RemoveValue(std::u16string_view key, std::u16string_view value);
 
     const std::vector<ConfigEntry>& Entries() const { return entries_; }
     const std::u16string& Path() const { return path_; }
@@ -62,5 +66,9 @@ CConfigFile& TheConfigFile();
 // file and read back whole: a key of the file's eleven, a value without CR,
 // LF or NUL, at most CConfigFile::kMaxLineBytes bytes with its CR LF.
 bool IsWritableEntry(std::u16string_view key, std::u16string_view value);
+// The most characters a value of key can have so that its line fits: the
+// line's bytes less the key, the TAB and the CR LF. Each character is one
+// byte of the device's code page.
+std::size_t ValueRoom(std::u16string_view key);
 
 }  // namespace zemrick

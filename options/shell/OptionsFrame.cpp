@@ -34,10 +34,10 @@ bool COptionsFrame::OnCreate(const ce::CREATESTRUCT& cs) {
     sheet_->AddPage(altTab.get());
     lastResult_ = sheet_->DoModal();
 
-    // Only a running engine is restarted, from this program's folder,
-    // whatever copy of it was running.
+    // The sheet has written the file when it ends with OK. Only a running
+    // engine is restarted, from this program's folder, whatever copy of it
+    // was running.
     if (lastResult_ == kSheetOk) {
-        TheConfigFile().Save();
         if (EngineRunning()) {
             StopEngine();
             StartEngine();

@@ -6,20 +6,13 @@
 
 namespace zemrick {
 
-namespace {
-
-char16_t fold(char16_t c) {
-    if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return static_cast<char16_t>(c + 32);
-    return c;
+int CompareIgnoringCase(std::u16string_view a, std::u16string_view b) {
+    return ce::CompareString(ce::LOCALE_USER_DEFAULT, ce::NORM_IGNORECASE, a.data(), static_cast<int>(a.size()),
+                             b.data(), static_cast<int>(b.size()));
 }
 
-}  // namespace
-
 bool EqualIgnoringCase(std::u16string_view a, std::u16string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (fold(a[i]) != fold(b[i])) return false;
-    return true;
+    return CompareIgnoringCase(a, b) == ce::CSTR_EQUAL;
 }
 
 bool IsWhiteSpace(char16_t c) {

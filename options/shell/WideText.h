@@ -6,8 +6,10 @@
 
 namespace zemrick {
 
-// Equal without regard to letter case (ASCII and the Latin-1 letters, which
-// cover the device's code page).
+// The platform's comparison without regard to letter case: CSTR_LESS_THAN,
+// CSTR_EQUAL or CSTR_GREATER_THAN.
+int CompareIgnoringCase(std::u16string_view a, std::u16string_view b);
+// Equal without regard to letter case, as the platform pairs letters.
 bool EqualIgnoringCase(std::u16string_view a, std::u16string_view b);
 // Blank, TAB, CR, LF, vertical tab and form feed.
 bool IsWhiteSpace(char16_t c);

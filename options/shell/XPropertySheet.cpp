@@ -1,6 +1,8 @@
 #include "options/shell/XPropertySheet.h"
 
 #include "options/shell/AboutDlg.h"
+#include "options/shell/ConfigFile.h"
+#include "platform/api/menus.h"
 #include "platform/api/shell.h"
 #include "platform/classlib/Application.h"
 #include "resources/options/OptionsResourceIds.h"
@@ -11,6 +13,8 @@ namespace {
 
 constexpr ce::INT_PTR kSheetOk = 1;
 constexpr ce::INT_PTR kSheetCancel = 2;
+constexpr char16_t kSaveFailedCaption[] = u"Zemrick";
+constexpr char16_t kSaveFailedText[] = u"The settings could not be saved.\nThe storage may be full.";
 
 }  // namespace
 
@@ -37,9 +41,19 @@ bool CxPropertySheet::OnInitDialog() {
 }
 
 void CxPropertySheet::SaveAndExit() {
+    // The store as loaded: a save that fails puts it back, so that trying
+    // again stores the pages into the same store and writes the same file.
+    const CConfigFile loaded = TheConfigFile();
     for (int i = 0; i < GetPageCount(); ++i) {
         classlib::PropertyPage* page = GetPage(i);
         if (page->Handle() != nullptr) page->OnOK();
+    }
+    // Edits that cannot reach the file are not thrown away: the user hears
+    // of it and keeps the sheet, and a running engine keeps its settings.
+    if (!TheConfigFile().Save()) {
+        TheConfigFile() = loaded;
+        ce::MessageBox(Handle(), kSaveFailedText, kSaveFailedCaption, ce::MB_OK | ce::MB_ICONWARNING);
+        return;
     }
     EndDialog(kSheetOk);
 }

@@ -13,7 +13,10 @@ public:
     CxPropertySheet(std::u16string caption, classlib::Window* parent, ce::UINT startPage);
 
     // "Save and Exit": each page whose window exists stores itself, in
-    // sheet order; then the sheet ends with 1 (OK).
+    // sheet order, and the settings file is written; then the sheet ends
+    // with 1 (OK). When the file cannot be written (a full store) a message
+    // says so and the sheet stays open with its edits, so the same save can
+    // be tried again once there is room.
     void SaveAndExit();
 
 protected:

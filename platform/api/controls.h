@@ -66,6 +66,14 @@ constexpr UINT NM_SETFOCUS = static_cast<UINT>(-7);
 constexpr UINT NM_KILLFOCUS = static_cast<UINT>(-8);
 
 // --- Scroll bars of a window -------------------------------------------------------
+//
+// The bars of a window with WS_VSCROLL / WS_HSCROLL lie in its nonclient
+// area. The window manager keeps their information with the window and
+// tracks the stylus on them itself: a press on an arrow sends a line step,
+// on the track a page step (both repeat while held), and the thumb sends
+// SB_THUMBTRACK as it follows the stylus and SB_THUMBPOSITION where it is
+// let go; every press ends with SB_ENDSCROLL. The window's procedure hears
+// these as WM_VSCROLL / WM_HSCROLL, never the touches themselves.
 
 constexpr int SB_HORZ = 0;
 constexpr int SB_VERT = 1;
@@ -116,7 +124,8 @@ BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info);
 // Sets the fields fMask names, keeps the position within [nMin, nMax -
 // max(nPage - 1, 0)], and returns it. The bar shows itself (setting the
 // style) when the range exceeds a page and hides itself otherwise, unless
-// SIF_DISABLENOSCROLL keeps it; the window then gets WM_SIZE. Redraws the bar
+// SIF_DISABLENOSCROLL keeps it; the window then hears WM_WINDOWPOSCHANGED (its
+// client area changed size; the default handling sends WM_SIZE). Redraws the bar
 // when redraw is TRUE. Any thread.
 int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw);
 // The position; 0 (with the error of GetScrollInfo) when there is no such bar.

@@ -7,6 +7,13 @@
 // "\" because the device has no current directory. Every function may be
 // called from any device thread; every failure sets the calling thread's last
 // error. With no device storage attached, calls fail with ERROR_NOT_SUPPORTED.
+//
+// The store has a size: while it is full, every call that needs room in it
+// (making a file or folder, bytes that make a file longer, a rename or move
+// into the store) fails with ERROR_DISK_FULL; reads, deletions and bytes
+// that overwrite a file in place work. "\Storage Card" is a volume of its
+// own, with room of its own. A write of many bytes reaches the store a
+// block at a time, so a failure halfway may leave the first blocks written.
 #pragma once
 
 #include <cstddef>
@@ -50,7 +57,8 @@ FILE* _wfopen(LPCWSTR path, LPCWSTR mode);
 // Reads up to count items of size bytes; returns the whole items read and
 // sets the end-of-file flag when the file ended first.
 size_t fread(void* buffer, size_t size, size_t count, FILE* stream);
-// Writes count items of size bytes; returns the whole items written.
+// Writes count items of size bytes; returns the whole items written. A
+// write that has to reach the file now and cannot (ERROR_DISK_FULL) returns 0.
 size_t fwrite(const void* buffer, size_t size, size_t count, FILE* stream);
 // Reads one line, its '\n' included, of at most count - 1 bytes and adds a
 // zero; null when the file ended before any byte was read.
@@ -71,8 +79,9 @@ long ftell(FILE* stream);
 // Nonzero once a read has hit the end of the file (until fseek).
 int feof(FILE* stream);
 // Writes out what is buffered and closes the stream; 0, or EOF for a dead
-// stream or when the buffered bytes could not be written (the stream is closed
-// all the same).
+// stream or when the buffered bytes could not be written (ERROR_DISK_FULL
+// when the store is full; the stream is closed all the same and those bytes
+// are lost).
 int fclose(FILE* stream);
 // Writes out what the stream has buffered (a null stream: every open stream
 // of the calling program) and drops read-ahead; 0, or EOF for a dead stream
@@ -89,12 +98,15 @@ BOOL RemoveDirectory(LPCWSTR path);
 // Deletes a file (not a folder: ERROR_ACCESS_DENIED).
 BOOL DeleteFile(LPCWSTR path);
 // Renames or moves a file or folder; the new name must be free unless it only
-// changes the letter case of the same entry (ERROR_ALREADY_EXISTS).
+// changes the letter case of the same entry (ERROR_ALREADY_EXISTS). Within a
+// volume it is one step; a file moved to the other volume is copied and then
+// deleted, a folder cannot be (ERROR_NOT_SAME_DEVICE).
 BOOL MoveFile(LPCWSTR existing, LPCWSTR newName);
 // Replaces the existing file destFile by sourceFile in one step and removes
 // sourceFile's name: at every moment destFile names either its old content or
 // the new, whole. Both must be files (ERROR_FILE_NOT_FOUND when one is missing,
-// ERROR_ACCESS_DENIED for a folder).
+// ERROR_ACCESS_DENIED for a folder) in the store (ERROR_NOT_SUPPORTED on the
+// storage card); when it fails, both files are as they were.
 BOOL DeleteAndRenameFile(LPCWSTR destFile, LPCWSTR sourceFile);
 // Copies a file; an existing target is replaced unless failIfExists
 // (then ERROR_FILE_EXISTS).

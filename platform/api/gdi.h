@@ -409,6 +409,9 @@ BOOL SetViewportOrgEx(HDC hdc, int x, int y, POINT* old);
 int FillRect(HDC hdc, const RECT* rect, HBRUSH brush);
 // Inverts every colour bit inside the rectangle.
 BOOL InvertRect(HDC hdc, const RECT* rect);
+// The dotted focus frame on the rectangle's outline, drawn by inverting: a
+// second call with the same rectangle takes it away.
+BOOL DrawFocusRect(HDC hdc, const RECT* rect);
 // Outline with the selected pen, inside with the selected brush.
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom);
 // Sets the current position, answering the old one in old (may be null).

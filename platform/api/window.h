@@ -109,6 +109,19 @@ constexpr UINT SWP_NOACTIVATE = 0x0010;
 constexpr UINT SWP_SHOWWINDOW = 0x0040;
 constexpr UINT SWP_HIDEWINDOW = 0x0080;
 
+// WM_WINDOWPOSCHANGING and WM_WINDOWPOSCHANGED point at this. In
+// WM_WINDOWPOSCHANGED, SWP_NOMOVE and SWP_NOSIZE say that the client area
+// did not move or change size.
+struct WINDOWPOS {
+    HWND hwnd = nullptr;
+    HWND hwndInsertAfter = nullptr;
+    int x = 0;
+    int y = 0;
+    int cx = 0;
+    int cy = 0;
+    UINT flags = 0;
+};
+
 // PeekMessage.
 constexpr UINT PM_NOREMOVE = 0x0000;
 constexpr UINT PM_REMOVE = 0x0001;
@@ -145,7 +158,11 @@ BOOL IsWindowEnabled(HWND hwnd);
 BOOL EnableWindow(HWND hwnd, BOOL enable);  // returns TRUE when it was disabled before
 BOOL ShowWindow(HWND hwnd, int cmd);        // returns TRUE when it was visible before
 BOOL UpdateWindow(HWND hwnd);
+// MoveWindow(x, y, w, h) is SetWindowPos with SWP_NOZORDER | SWP_NOACTIVATE.
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
+// Sends WM_WINDOWPOSCHANGING (the window may change the request), applies it,
+// then sends WM_WINDOWPOSCHANGED, whose default handling sends WM_MOVE when the
+// client area moved and WM_SIZE when it changed size.
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
 BOOL GetWindowRect(HWND hwnd, RECT* rect);  // screen coordinates
 BOOL GetClientRect(HWND hwnd, RECT* rect);  // 0, 0, width, height of the client area
@@ -193,6 +210,14 @@ constexpr UINT SMTO_ABORTIFHUNG = 0x0002;  // fail at once when the window's thr
 // has not looked at its queue for 5 s is hung.
 LRESULT SendMessageTimeout(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT flags, UINT timeoutMs,
                            DWORD_PTR* result);
+// TRUE while the calling thread's innermost window procedure call answers a
+// message that another thread sent (and is waiting for, unless ReplyMessage
+// has answered it); FALSE for the thread's own messages. Any device thread.
+BOOL InSendMessage();
+// Answers the message another thread sent and the calling thread is serving,
+// so the sender goes on at once with result; the procedure's own return value
+// is then dropped. FALSE (nothing done) when the message is the thread's own.
+BOOL ReplyMessage(LRESULT result);
 // Queues a message for the window's thread (hwnd 0: the calling thread).
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 BOOL PostThreadMessage(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -213,23 +238,57 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc);
 BOOL KillTimer(HWND hwnd, UINT_PTR id);
 
 // --- Activation, focus, capture --------------------------------------------
+//
+// The foreground window is the device's; the focus, the active window and
+// the capture are each thread's own, and the Get functions answer for the
+// calling thread (null when its windows have none of them).
 
+// The window in front, whichever program's it is.
 HWND GetForegroundWindow();
-// Brings any program's window to the front; WM_ACTIVATE goes, on each window's
-// own thread, to the window losing activation and then to the one gaining it.
+// Brings any program's window to the front. WM_ACTIVATE goes to the window
+// losing activation (WA_INACTIVE; a thread losing the front then loses its
+// focus, WM_KILLFOCUS naming none) and then to the one gaining it, whose
+// default handling gives it the focus. lParam names the other window when
+// it belongs to the same process, else 0. The caller's own windows hear at
+// once; another thread's hear when that thread next reads its queue.
 BOOL SetForegroundWindow(HWND hwnd);
+// The calling thread's window in front, or 0 when the front is another thread's.
 HWND GetActiveWindow();
+// Activates a visible, enabled top-level window of the calling thread while
+// that thread is in front (or nothing is); answers the window active before.
+// 0 and nothing sent for another thread's window (ERROR_ACCESS_DENIED), a
+// child, or a thread in the background.
 HWND SetActiveWindow(HWND hwnd);
+// The calling thread's focus window.
 HWND GetFocus();
-// Gives a window the keys; a window of an inactive top-level window is
-// activated first, but only when the caller owns the active window (else 0,
-// ERROR_ACCESS_DENIED): a program that lost the front cannot take it back.
+// Gives a window of the calling thread the keys (WM_KILLFOCUS to the old
+// focus, then WM_SETFOCUS, each naming the other); answers the old focus. A
+// window of an inactive top-level window is activated first, but only when
+// the caller owns the active window (else 0, ERROR_ACCESS_DENIED): a program
+// that lost the front cannot take it back. Another thread's window: 0,
+// ERROR_ACCESS_DENIED, nothing sent.
 HWND SetFocus(HWND hwnd);
+// The capture, when a window of the calling thread holds it.
 HWND GetCapture();
+// Routes the stylus to the window until released; the window that held it
+// before hears WM_CAPTURECHANGED. Destroying, hiding or disabling the holder
+// (or a window it lies in) takes the capture away, with WM_CAPTURECHANGED.
 HWND SetCapture(HWND hwnd);
 // Releases the capture; FALSE (ERROR_ACCESS_DENIED) from a thread other than
 // the one whose window holds it.
 BOOL ReleaseCapture();
+
+// --- Stylus ----------------------------------------------------------------
+
+// Stylus moves that a thread has not read yet are merged into one
+// WM_MOUSEMOVE at the latest position. This hands the calling thread the
+// path of the WM_LBUTTONDOWN or WM_MOUSEMOVE it took from its queue last:
+// the positions merged away, oldest first, then the message's own, in screen
+// coordinates at four times the screen's resolution (quarter pixels).
+// *retrieved gets the number of points; FALSE with ERROR_INSUFFICIENT_BUFFER
+// (nothing copied) when capacity is smaller, ERROR_INVALID_PARAMETER for a
+// null pointer. TRUE with 0 points before the thread has taken any.
+BOOL GetMouseMovePoints(POINT* points, UINT capacity, UINT* retrieved);
 
 // --- Screen and cursor -----------------------------------------------------
 

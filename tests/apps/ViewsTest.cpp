@@ -168,7 +168,7 @@ TEST_F(ViewsTest, TapFocusesAViewAndADragDoesNotScrollIt) {
     POINT p{50, 60};
     ClientToScreen(edit, &p);
     tap(p);
-    EXPECT_EQ(GetFocus(), edit);
+    EXPECT_EQ(device::foreground_focus(), edit);
     device::inject_touch(device::Touch::Down, p.x, p.y);
     Sleep(20);
     for (int dy = 10; dy <= 50; dy += 10) {

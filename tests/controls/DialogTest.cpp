@@ -110,7 +110,7 @@ TEST_F(DialogTest, MadeWithFontAndControlsBeforeInitDialogThenShown) {
     EXPECT_EQ(std::u16string(cls), u"Dialog");
     EXPECT_TRUE(IsWindowVisible(d));
     EXPECT_EQ(GetForegroundWindow(), d);
-    EXPECT_EQ(GetFocus(), GetDlgItem(d, kEdit)) << "focus " << GetFocus();
+    EXPECT_EQ(device::foreground_focus(), GetDlgItem(d, kEdit)) << "focus " << device::foreground_focus();
     HFONT font = reinterpret_cast<HFONT>(SendMessage(d, WM_GETFONT, 0, 0));
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(reinterpret_cast<HFONT>(SendMessage(GetDlgItem(d, kButton), WM_GETFONT, 0, 0)), font);
@@ -156,6 +156,62 @@ TEST_F(DialogTest, ReturnAndEscapeBecomeOkAndCancel) {
         EXPECT_EQ(run.result, c.result) << c.what;
         EXPECT_FALSE(IsWindow(run.dialog)) << c.what;
         EXPECT_TRUE(messages(run, {WM_KEYDOWN}).empty()) << c.what << ": the key itself never reaches the dialog";
+        CloseHandle(thread_);
+        thread_ = nullptr;
+    }
+}
+
+constexpr WORD kCombo = 12;
+const DLGITEM_TEMPLATE kComboItems[] = {
+    {u"combobox", u"", kCombo, WS_TABSTOP | WS_VISIBLE | CBS_DROPDOWNLIST, 0, 4, 4, 80, 60},
+};
+const DLG_TEMPLATE kComboTemplate = {WS_POPUP | WS_VISIBLE | DS_SETFONT | DS_ABSALIGN, 0, 10, 20, 120, 60, u"Pick",
+                                     8, u"Tahoma", kComboItems, 1};
+
+// While a combo box's list is open it takes Up, Down, Return and Escape: the
+// arrows move its highlight, Return chooses and Escape keeps the choice, and
+// neither reaches the dialog as its default button or its cancel; with the
+// list closed Return is the dialog's again.
+TEST_F(DialogTest, AnOpenDropDownListTakesItsKeys) {
+    using Command = std::pair<WORD, WORD>;  // identifier, notification
+    struct Case {
+        const char* what;
+        std::vector<UINT> keys;
+        int choice;  // the selection afterwards
+        std::vector<Command> commands;
+    };
+    const Case cases[] = {
+        {"up, return: the entry above", {VK_UP, VK_RETURN}, 0,
+         {{kCombo, CBN_SELENDOK}, {kCombo, CBN_CLOSEUP}, {kCombo, CBN_SELCHANGE}}},
+        {"up, escape: the choice stays", {VK_UP, VK_ESCAPE}, 1, {{kCombo, CBN_SELENDCANCEL}, {kCombo, CBN_CLOSEUP}}},
+        {"down past the end stops there", {VK_DOWN, VK_DOWN, VK_RETURN}, 2,
+         {{kCombo, CBN_SELENDOK}, {kCombo, CBN_CLOSEUP}, {kCombo, CBN_SELCHANGE}}},
+        {"return at once: the choice stays", {VK_RETURN}, 1, {{kCombo, CBN_SELENDOK}, {kCombo, CBN_CLOSEUP}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DialogRun run;
+        run.t = &kComboTemplate;
+        Start(run);
+        ASSERT_NE(run.dialog, nullptr);
+        HWND combo = GetDlgItem(run.dialog, kCombo);
+        for (const char16_t* e : {u"Left", u"Middle", u"Right"})
+            SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e));
+        SendMessage(combo, CB_SETCURSEL, 1, 0);
+        tap(combo, POINT{10, 5});
+        ASSERT_EQ(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0), TRUE);
+        run.seen.clear();
+        for (UINT vk : c.keys) key(vk);
+        EXPECT_EQ(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0), FALSE);
+        EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), c.choice);
+        EXPECT_FALSE(run.done) << "the dialog goes on";
+        std::vector<Command> commands;
+        for (const Seen& s : run.seen)
+            if (s.msg == WM_COMMAND) commands.push_back({LOWORD(s.wParam), HIWORD(s.wParam)});
+        EXPECT_EQ(commands, c.commands);
+        key(VK_RETURN);
+        EXPECT_TRUE(run.done) << "Return with the list closed is the dialog's";
+        EXPECT_EQ(run.result, IDOK + 1000);
         CloseHandle(thread_);
         thread_ = nullptr;
     }

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "ControlsTest.h"
+#include "device/core/Input.h"
 
 namespace controlstest {
 namespace {
@@ -145,7 +146,7 @@ TEST_F(ListViewTest, FirstTapSelectsAndSecondTapActivates) {
     EXPECT_EQ(first[1].point.x, at.x);
     EXPECT_EQ(first[1].point.y, at.y);
     EXPECT_EQ(SendMessage(lv, LVM_GETSELECTIONMARK, 0, 0), 2);
-    EXPECT_EQ(GetFocus(), lv);
+    EXPECT_EQ(device::foreground_focus(), lv);
 
     notices().clear();
     tap(lv, at);

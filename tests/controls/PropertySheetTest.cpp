@@ -151,7 +151,7 @@ TEST_F(PropertySheetTest, PagesAreMadeWhenFirstShownAndOnlyMadePagesApply) {
     EXPECT_EQ(take(run), (std::vector<Heard>{{0, kInit, 0}, {0, kNotify, PSN_SETACTIVE}}));
     EXPECT_EQ(run.pages[1], nullptr);
     EXPECT_EQ(SendMessage(run.sheet, PSM_INDEXTOHWND, 1, 0), 0);
-    EXPECT_EQ(GetFocus(), GetDlgItem(run.pages[0], kEdit)) << "a page's controls are the sheet's own";
+    EXPECT_EQ(device::foreground_focus(), GetDlgItem(run.pages[0], kEdit)) << "a page's controls are the sheet's own";
     EXPECT_EQ(GetParent(run.pages[0]), run.sheet);
 
     // The third tab: the first page is asked to leave, the third is made and shown.

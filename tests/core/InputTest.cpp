@@ -44,10 +44,13 @@ TEST_F(DeviceTest, TapOnABackgroundWindowClickActivatesItBeforeTheTouch) {
 }
 
 constexpr UINT kRelease = WM_APP + 30;
+constexpr UINT kAskCapture = WM_APP + 32;
 
-// kRelease: gives up the capture on the window's own thread.
+// kRelease: gives up the capture on the window's own thread; kAskCapture:
+// the capture as that thread sees it.
 LRESULT release_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == kRelease) return ReleaseCapture();
+    if (msg == kAskCapture) return reinterpret_cast<LRESULT>(GetCapture());
     return record_proc(hwnd, msg, wParam, lParam);
 }
 
@@ -70,16 +73,16 @@ TEST_F(DeviceTest, TouchLeftOfACapturedWindowPacksAsLargeUnsignedHalves) {
     // Only the thread whose window holds the capture can release it.
     EXPECT_FALSE(ReleaseCapture());
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
-    EXPECT_EQ(GetCapture(), a);
     SetWindowLong(a, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(release_proc));
+    EXPECT_EQ(reinterpret_cast<HWND>(SendMessage(a, kAskCapture, 0, 0)), a);
     EXPECT_EQ(SendMessage(a, kRelease, 0, 0), TRUE);
     EXPECT_EQ(recorded({WM_CAPTURECHANGED}), (std::vector<Record>{{a, WM_CAPTURECHANGED, 0, 0}}));
-    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(reinterpret_cast<HWND>(SendMessage(a, kAskCapture, 0, 0)), nullptr);
 }
 
 TEST_F(DeviceTest, KeysGoToTheFocusWindowAndTranslateToCharacters) {
     HWND a = spawn_window(u"A");
-    ASSERT_EQ(GetFocus(), a);
+    ASSERT_EQ(device::foreground_focus(), a);
     records().clear();
     device::inject_key(VK_RETURN);
     device::inject_key(VK_LEFT);
@@ -96,8 +99,10 @@ TEST_F(DeviceTest, KeysGoToTheFocusWindowAndTranslateToCharacters) {
 
 // Typed text: each character a key pressed and released around it, its own
 // character (not one made from the key: "H" is no "h"), and a character
-// without a key of its own on key 0, as the input panel sends it.
+// without a key of its own on key 0, as the input panel sends it. It goes to
+// the foreground thread's focus, not to the focus another thread keeps.
 TEST_F(DeviceTest, TypedTextComesAsKeyCharacterAndKeyUp) {
+    spawn_window(u"B");
     HWND a = spawn_window(u"A");
     records().clear();
     for (char16_t c : std::u16string(u"Hi 7,\u00e9")) device::inject_text(c);
@@ -114,6 +119,75 @@ TEST_F(DeviceTest, TypedTextComesAsKeyCharacterAndKeyUp) {
         {a, WM_KEYDOWN, VK_BACK, 1}, {a, WM_CHAR, VK_BACK, 1}, {a, WM_KEYUP, VK_BACK, up},
     };
     EXPECT_EQ(recorded({WM_KEYDOWN, WM_KEYUP, WM_CHAR}), expected);
+}
+
+constexpr UINT kBusy = WM_APP + 31;
+
+// The path GetMouseMovePoints gave at each stylus message, and how a buffer
+// of two points fared; kBusy keeps the thread busy for wParam ms.
+std::vector<std::vector<POINT>> g_paths;
+std::vector<std::pair<BOOL, DWORD>> g_small_buffer;
+
+LRESULT inking_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == kBusy) {
+        Sleep(static_cast<DWORD>(wParam));
+        return 0;
+    }
+    if (msg == WM_LBUTTONDOWN || msg == WM_MOUSEMOVE) {
+        POINT points[16];
+        UINT count = 0;
+        EXPECT_TRUE(GetMouseMovePoints(points, 16, &count));
+        g_paths.emplace_back(points, points + count);
+        POINT two[2];
+        BOOL ok = GetMouseMovePoints(two, 2, &count);
+        g_small_buffer.emplace_back(ok, ok ? 0 : GetLastError());
+    }
+    return record_proc(hwnd, msg, wParam, lParam);
+}
+
+// Moves the thread has not read are merged into one at the latest position;
+// the positions it dropped come back through GetMouseMovePoints, oldest
+// first, in quarter pixels. A release in between keeps moves apart.
+TEST_F(DeviceTest, UnreadMovesMergeAndGetMouseMovePointsHandsBackTheDroppedOnes) {
+    HWND a = spawn_window(u"A");
+    SetWindowLong(a, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(inking_proc));
+    g_paths.clear();
+    g_small_buffer.clear();
+    PostMessage(a, kBusy, 50, 0);
+    settle();
+    records().clear();
+    inject_touch(Touch::Down, 10, 100);
+    for (int x = 11; x <= 14; ++x) inject_touch(Touch::Move, x, 100);
+    inject_touch(Touch::Up, 14, 100);
+    inject_touch(Touch::Down, 20, 200);
+    inject_touch(Touch::Move, 21, 200);
+    inject_touch(Touch::Move, 22, 200);
+    inject_touch(Touch::Up, 22, 200);
+    Sleep(100);
+    settle();
+    const std::vector<Record> expected = {
+        {a, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 100)}, {a, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(14, 100)},
+        {a, WM_LBUTTONUP, 0, MAKELPARAM(14, 100)},           {a, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 200)},
+        {a, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(22, 200)},  {a, WM_LBUTTONUP, 0, MAKELPARAM(22, 200)},
+    };
+    EXPECT_EQ(recorded({WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONUP}), expected);
+    auto quarter = [](std::initializer_list<std::pair<int, int>> pts) {
+        std::vector<std::pair<int, int>> out;
+        for (auto [x, y] : pts) out.emplace_back(4 * x, 4 * y);
+        return out;
+    };
+    std::vector<std::vector<std::pair<int, int>>> paths;
+    for (const auto& path : g_paths) {
+        paths.emplace_back();
+        for (POINT p : path) paths.back().emplace_back(p.x, p.y);
+    }
+    const std::vector<std::vector<std::pair<int, int>>> expected_paths = {
+        quarter({{10, 100}}), quarter({{11, 100}, {12, 100}, {13, 100}, {14, 100}}),
+        quarter({{20, 200}}), quarter({{21, 200}, {22, 200}})};
+    EXPECT_EQ(paths, expected_paths);
+    const std::vector<std::pair<BOOL, DWORD>> small = {
+        {TRUE, 0}, {FALSE, ERROR_INSUFFICIENT_BUFFER}, {TRUE, 0}, {TRUE, 0}};
+    EXPECT_EQ(g_small_buffer, small);
 }
 
 TEST_F(DeviceTest, ADisabledTopLevelWindowSwallowsTouches) {

@@ -61,6 +61,59 @@ LRESULT busy_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return record_proc(hwnd, msg, wParam, lParam);
 }
 
+constexpr UINT kAskInSend = WM_APP + 21;
+constexpr UINT kReplyEarly = WM_APP + 22;
+
+// kAskInSend: records InSendMessage (lParam 1: first from inside a message
+// the window sends itself); kReplyEarly: answers 7 at once, works on for
+// 100 ms and returns 9, which nobody hears.
+LRESULT insend_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == kAskInSend) {
+        if (lParam == 1) SendMessage(hwnd, kAskInSend, wParam, 0);
+        records().push_back(Record{hwnd, kAskInSend, wParam, InSendMessage(), GetCurrentThreadId()});
+        return 0;
+    }
+    if (msg == kReplyEarly) {
+        records().push_back(Record{hwnd, kReplyEarly, 0, ReplyMessage(7), GetCurrentThreadId()});
+        Sleep(100);
+        return 9;
+    }
+    return record_proc(hwnd, msg, wParam, lParam);
+}
+
+// InSendMessage tells a message another thread sent (and waits for) from
+// the thread's own; ReplyMessage lets that sender go on before the
+// procedure returns.
+TEST_F(DeviceTest, InSendMessageAndReplyMessageKnowWhoSentTheMessage) {
+    HWND a = spawn_window(u"A");
+    SetWindowLong(a, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(insend_proc));
+    WNDCLASS wc;
+    wc.lpfnWndProc = insend_proc;
+    wc.lpszClassName = u"Local";
+    RegisterClass(&wc);
+    HWND own = CreateWindowEx(0, u"Local", u"W", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    records().clear();
+    SendMessage(a, kAskInSend, 1, 0);      // sent by another thread
+    SendMessage(a, kAskInSend, 2, 1);      // from within it, the thread's own send
+    PostMessage(a, kAskInSend, 3, 0);      // posted
+    SendMessage(own, kAskInSend, 4, 0);    // the driver's own window
+    settle();
+    const std::vector<Record> expected = {
+        {a, kAskInSend, 1, TRUE}, {a, kAskInSend, 2, FALSE}, {a, kAskInSend, 2, TRUE},
+        {own, kAskInSend, 4, FALSE}, {a, kAskInSend, 3, FALSE}};
+    EXPECT_EQ(recorded({kAskInSend}), expected);
+
+    records().clear();
+    DWORD start = GetTickCount();
+    EXPECT_EQ(SendMessage(a, kReplyEarly, 0, 0), 7);
+    EXPECT_EQ(GetTickCount(), start);
+    EXPECT_EQ(SendMessage(own, kReplyEarly, 0, 0), 9);  // nobody to reply to
+    Sleep(200);
+    settle();
+    EXPECT_EQ(recorded({kReplyEarly}), (std::vector<Record>{{a, kReplyEarly, 0, TRUE}, {own, kReplyEarly, 0, FALSE}}));
+    DestroyWindow(own);
+}
+
 TEST_F(DeviceTest, SubclassFromAnotherThreadThenRestore) {
     HWND a = spawn_window(u"A");
     DWORD owner = GetWindowThreadProcessId(a, nullptr);

@@ -2,6 +2,7 @@
 #include <atomic>
 
 #include "DeviceTest.h"
+#include "device/core/Input.h"
 #include "device/core/Programs.h"
 #include "platform/api/shell.h"
 #include "platform/api/text.h"
@@ -107,7 +108,7 @@ TEST_F(DeviceTest, TerminatingOrCrashingTheForegroundProgramActivatesTheNextWind
         EXPECT_EQ(code, c.exit_code) << c.what;
         EXPECT_FALSE(IsWindow(b)) << c.what;
         EXPECT_EQ(GetForegroundWindow(), a) << c.what;
-        EXPECT_EQ(GetFocus(), a) << c.what;
+        EXPECT_EQ(device::foreground_focus(), a) << c.what;
         std::vector<std::string> heard;
         for (const std::string& line : device_log())
             if (line.find("testwin.exe: ") != std::string::npos) heard.push_back(line.substr(line.find(": ") + 2));

@@ -285,7 +285,12 @@ TEST_F(AttachTest, MoreWindowsThanTheListsHoldAreLeftAlone) {
     std::vector<HWND> children;
     for (int i = 0; i < 300; ++i) children.push_back(make(u"Plain", WS_VISIBLE, parent, RECT{0, 0, 5, 5}));
     start_engine();
-    EXPECT_EQ(table().size(), static_cast<std::size_t>(kAttachSlots));
+    const std::vector<HWND> full = table();
+    EXPECT_EQ(full.size(), static_cast<std::size_t>(kAttachSlots));
+    // Every window of the full table is found in its slot, and no other.
+    for (std::size_t i = 0; i < full.size(); ++i) ASSERT_EQ(FindAttachSlot(full[i]), static_cast<int>(i));
+    EXPECT_EQ(FindAttachSlot(tops.front()), -1);
+    EXPECT_EQ(FindAttachSlot(children[256]), -1);
     // The first 256 children of a window are attached, the rest never; the
     // top-level windows fill the table up to its last slot.
     EXPECT_EQ(proc_of(children[255]), GestureProc);

@@ -201,6 +201,7 @@ DWORD program_thread(void* param) {
     make(u"Popup", WS_POPUP, nullptr);
     make(u"", 0, nullptr);
     make(u"SECRET", 0, nullptr);
+    make(u"\u0160KODA", 0, nullptr);  // hidden by a title of small letters beyond Latin-1
     p->dialog = make(u"Dialog", 0, nullptr);
     p->list = CreateWindowEx(0, WC_LISTVIEW, u"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 240, 200, p->dialog,
                              reinterpret_cast<HMENU>(5), nullptr, nullptr);
@@ -256,9 +257,10 @@ protected:
 
 // Next alternates between the two programs on top; Last brings the
 // bottom-most program forward each time. Owned, pop-up, untitled and hidden
-// windows (in any letter case) and the desktop never come forward.
+// windows (in any letter case of the code page) and the desktop never come
+// forward.
 TEST_F(GestureTest, TheTaskSwitchSkipsWhatIsNoProgramsMainWindow) {
-    start_engine("HIDDEN secret\r\n");
+    start_engine("HIDDEN secret\r\nHIDDEN \x9a" "koda\r\n");
     SetForegroundWindow(program_.mains[0]);
     settle();
     std::vector<std::u16string> seen;

@@ -357,7 +357,7 @@ TEST_F(ScrollTest, ListTapsSelectAndActivateWithOrWithoutHoldSelection) {
             << c.what;
         EXPECT_EQ(static_cast<UINT>(SendMessage(program_.list, LVM_GETITEMSTATE, 0, LVIS_STATEIMAGEMASK)), c.check_after)
             << c.what;
-        EXPECT_EQ(GetFocus(), program_.list) << c.what;
+        EXPECT_EQ(device::foreground_focus(), program_.list) << c.what;
     }
     // A tap below the last item hits nothing: no item changes, and the
     // release still reaches the list.

@@ -66,6 +66,7 @@ TEST(LiveSession, PlaysInputAsCommandsAndItsRecordingPlaysBackTheSame) {
     fs::create_directories(dir);
     pocketsim::LiveSettings settings;
     settings.options.out_dir = (dir / "live").string();
+    settings.options.line_step_ms = 6;
     settings.script = scenario::parse("install TestPackage\nlaunch \\Windows\\contacts.exe\n", "opening.scn");
     settings.record_path = (dir / "session.scn").string();
     int status = -1;
@@ -95,7 +96,7 @@ TEST(LiveSession, PlaysInputAsCommandsAndItsRecordingPlaysBackTheSame) {
     }
     EXPECT_EQ(status, 0);
     const std::string recording = read_all(dir / "session.scn");
-    for (const char* line : {"\nscreen 240x320\n", "\ninstall TestPackage\n", "\nlaunch \\Windows\\contacts.exe\n",
+    for (const char* line : {"\nscreen 240x320\n", "\nline-step 6\n", "\ninstall TestPackage\n", "\nlaunch \\Windows\\contacts.exe\n",
                              "\ndown 120 250\n", "\nup 120 150\n", "\ntext \"Hi\"\n",
                              "\nkey down\n", "\ntap softkey right\n", "\nshot shot-001\n"})
         EXPECT_NE(recording.find(line), std::string::npos) << line << " in\n" << recording;

@@ -72,6 +72,14 @@ TEST(ScenarioParser, RefusesBadLinesNamingFileAndLine) {
         {"launch \"bad \\q escape\"", "unknown escape \\q"},
         {"expect window Foo maybe", "usage: expect window"},
         {"expect process X.exe running Y", "usage: expect process"},
+        {"reset now", "usage: reset"},
+        {"fault storage", "usage: fault storage full|ok | fault power after N|ok"},
+        {"fault storage empty", "usage: fault storage"},
+        {"fault \"storage\" full", "usage: fault storage"},
+        {"fault power after", "usage: fault storage"},
+        {"fault power after two", "usage: fault storage"},
+        {"fault power 3", "usage: fault storage"},
+        {"fault power ok now", "usage: fault storage"},
         {"expect process X.exe exited", "usage: expect process"},
         {"expect process X.exe exited \"5\"", "usage: expect process"},
         {"expect process X.exe exited -1", "usage: expect process"},
@@ -170,6 +178,8 @@ TEST(ScenarioParser, RefusesNumbersOutOfRangeSayingTheRange) {
         {"expect reg HKCU\\X \"V\" -2147483649", "a registry number is from"},
         {"expect vscroll SysListView32 >= 2147483648", "is out of range: an expected value is from -2147483648 to 2147483647"},
         {"expect check SysListView32 -1 checked", "is out of range: an index is from 0 to 2147483647"},
+        {"fault power after 0", "is out of range: a number of writes is from 1 to 1000000"},
+        {"fault power after 1000001", "a number of writes is from 1 to 1000000"},
         {"screen 20x320", "usage: screen WxH (W and H from 64 to 2048)"},
         {"stroke start 40000 0 100", kPoint},
         {"hold softkey left 3600001", kTime},
@@ -236,6 +246,8 @@ TEST(ScenarioParser, AcceptsEveryCommandOfTheLanguage) {
         "send TestWindow WM_SETTEXT 0 0", "expect log \"installed\"", "expect pixel 10 10 00003C",
         "expect pixel 10 10 not ffffff", "title \"T\"", "intro \"I\"", "section \"S\"", "shot a \"caption\"",
         "shot a trail \"caption\"", "record b trail \"c\"\nstop",
+        "reset", "fault storage full", "fault storage ok", "fault power after 1", "fault power after 1000000",
+        "fault power ok",
     };
     for (const char* line : lines) {
         auto script = scenario::parse(line, "all.scn");
@@ -287,15 +299,16 @@ TEST(ScenarioParser, RecordingsPairUpAndKeepTheirOwnFiles) {
 }
 
 // `coords` says once, at the top, which screen the coordinates were written for.
-TEST(ScenarioParser, CoordsComeOnceBeforeEveryCommandButScreen) {
+TEST(ScenarioParser, CoordsComeOnceBeforeEveryCommandButTheDevicesSettings) {
     struct Case {
         const char* text;
         const char* says;
     };
     const Case cases[] = {
-        {"wait 1\ncoords 240x320\n", "c.scn:2: 'coords' must come before every command but 'screen'"},
+        {"wait 1\ncoords 240x320\n", "c.scn:2: 'coords' must come before every command but 'screen' and 'line-step'"},
         {"coords 240x320\ncoords 480x640\n", "c.scn:2: 'coords' given twice (first on line 1)"},
         {"# a comment\nscreen 480x640\ncoords 240x320\ntap 1 2\n", nullptr},
+        {"coords 240x320\nline-step 20\nscreen 480x640\ntap 1 2\n", nullptr},
     };
     for (const Case& c : cases) {
         auto script = scenario::parse(c.text, "c.scn");

@@ -25,6 +25,34 @@ TEST(Surface, ReadsAndWritesOnlyInside) {
     EXPECT_EQ(count(s, kWhite), 11);
 }
 
+// Every other pixel of the outline, the top-left corner first, each once:
+// a second frame takes the first away; the clip holds.
+TEST(Raster, FocusFrameDotsTheOutline) {
+    Surface s(9, 6, kWhite);
+    invert_focus_frame(s, ClipRect::whole(s), Rect{1, 1, 8, 5});
+    EXPECT_EQ(picture(s, 0x000000),
+              ".........\n"
+              ".#.#.#.#.\n"
+              ".........\n"
+              ".#.....#.\n"
+              "..#.#.#..\n"
+              ".........\n");
+    invert_focus_frame(s, ClipRect::whole(s), Rect{1, 1, 8, 5});
+    EXPECT_EQ(count(s, kWhite), 9 * 6);
+    // A frame one pixel wide is a dotted line; the clip cuts the frame.
+    invert_focus_frame(s, ClipRect::whole(s), Rect{0, 0, 1, 6});
+    invert_focus_frame(s, ClipRect{Rect{0, 0, 9, 3}, Point{}}, Rect{3, 1, 8, 5});
+    EXPECT_EQ(picture(s, 0x000000),
+              "#........\n"
+              "...#.#.#.\n"
+              "#........\n"
+              ".........\n"
+              "#........\n"
+              ".........\n");
+    invert_focus_frame(s, ClipRect::whole(s), Rect{4, 4, 4, 9});  // empty: nothing
+    EXPECT_EQ(count(s, kWhite), 9 * 6 - 6);
+}
+
 TEST(Surface, ClampsSizesAndKeepsContentOnResize) {
     EXPECT_TRUE(Surface(-5, 10).empty());
     EXPECT_TRUE(Surface(10, 0).empty());

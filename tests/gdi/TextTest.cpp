@@ -44,6 +44,36 @@ TEST(Font, TahomaMeasuresAsFreeTypeDoes) {
     }
 }
 
+// Bold text carries clearly more ink than regular text at every size. The
+// bold file's outlines (and its bitmaps above 12 pixels) are the regular
+// shapes, so there the device widens the ink itself; where the file's own
+// bitmaps are bold they are drawn as they are. Soft keys and titles are 12
+// pixels on a small screen and 24 on a VGA one.
+TEST(Font, BoldIsBoldAtEverySize) {
+    const std::u16string text = u"Contacts Menu";
+    for (int em : {9, 11, 12, 13, 15, 16, 20, 24, 32}) {
+        for (bool aa : {false, true}) {
+            SCOPED_TRACE("em " + std::to_string(em) + (aa ? " antialiased" : ""));
+            auto regular = tahoma(-em, 400, aa), bold = tahoma(-em, 700, aa);
+            auto ink = [&](const Font& font) {
+                const Size extent = text_extent(font, text);
+                Surface s(extent.cx + 8, extent.cy + 8, kWhite);
+                draw_text(s, ClipRect::whole(s), font, Point{4, 4}, text, kBlack);
+                long sum = 0;
+                for (int y = 0; y < s.height(); ++y)
+                    for (int x = 0; x < s.width(); ++x) sum += 255 - static_cast<long>(s.pixel(x, y) & 0xFF);
+                return sum;
+            };
+            EXPECT_GE(static_cast<double>(ink(*bold)), 1.3 * static_cast<double>(ink(*regular)));
+            // The ink stays inside the measured cell, so neighbours do not touch.
+            const Size extent = text_extent(*bold, text);
+            Surface s(extent.cx + 20, extent.cy + 20, kWhite);
+            draw_text(s, ClipRect::whole(s), *bold, Point{10, 10}, text, kBlack);
+            EXPECT_LE(ink_bounds(s, kWhite).right, 10 + extent.cx);
+        }
+    }
+}
+
 TEST(Font, HeightsInBothSenses) {
     // Tahoma's cell is 2049 + 423 units over a 2048-unit em.
     const FontMetrics em11 = tahoma(-11)->metrics();

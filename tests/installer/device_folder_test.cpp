@@ -1,13 +1,23 @@
 // The device folder across boots: a reboot of the same folder keeps the
-// registry and the files, a fresh boot starts again from the image.
+// registry and the files, a fresh boot starts again from the image; a soft
+// reset and a power cut end every program as a loss of power does.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "device/core/Device.h"
+#include "device/core/Programs.h"
 #include "device/installer/Installer.h"
+#include "device/storage/FileSystem.h"
+#include "device/storage/Shortcut.h"
+#include "device/storage/Storage.h"
 #include "platform/api/files.h"
 #include "platform/api/registry.h"
+#include "platform/api/shell.h"
+#include "platform/api/threads.h"
+#include "platform/api/window.h"
 
 namespace {
 
@@ -105,6 +115,107 @@ TEST(DeviceFolder, TheRegistryLivesOutsideTheDeviceFolderAndAFailedWriteIsReport
     EXPECT_EQ(read_value(), 6u);
     device::Device::shutdown();
     fs::remove_all(base);
+}
+
+
+// The programs running now, by file name, with their command lines.
+std::vector<std::string> running() {
+    std::vector<std::string> out;
+    device::Device& dev = device::Device::get();
+    device::Lock lk(dev.mu);
+    for (auto& p : dev.processes)
+        if (!p->ended) out.push_back(device::narrow(device::file_name_of(p->path)) + " " + device::narrow(p->cmdline));
+    return out;
+}
+
+bool write_device_file(const char16_t* path, std::string_view bytes) {
+    device::StorageLease lease;
+    return lease.fs()->WriteWholeFile(path, bytes, true) == ERROR_SUCCESS;
+}
+
+// A soft reset: no program hears of it or writes what it buffered, the store
+// and the registry stay as they stand, the clock goes on, and the shell
+// starts the start-up folder's shortcuts and programs in name order, passing
+// over one that cannot start.
+TEST(DeviceFolder, ASoftResetEndsEveryProgramAndStartsTheStartUpFolder) {
+    namespace fs = std::filesystem;
+    const std::string root = ::testing::TempDir() + "/reset-device-" + std::to_string(::getpid());
+    std::vector<std::string> log;
+    device::Config config;
+    config.host_root = root;
+    config.log_sink = [&log](const std::string& line) { log.push_back(line); };
+    device::Device::boot(config);
+    ASSERT_TRUE(write_device_file(u"\\Windows\\StartUp\\b.lnk", device::WriteShortcut(u"\"\\Windows\\testwin.exe\" Boot")));
+    ASSERT_TRUE(write_device_file(u"\\Windows\\StartUp\\a.lnk", "damaged"));
+    ASSERT_TRUE(write_device_file(u"\\Windows\\StartUp\\c.exe", "not a program"));
+    SHELLEXECUTEINFO info;
+    info.lpFile = u"\\Windows\\notes.exe";
+    ASSERT_TRUE(ShellExecuteEx(&info));
+    ASSERT_TRUE(write_value(9));
+    ce::FILE* stream = ce::fopen("\\My Documents\\buffered.txt", "w");
+    ASSERT_NE(stream, nullptr);
+    ASSERT_EQ(ce::fputs("lost", stream), 0);
+    const DWORD before = GetTickCount();
+
+    device::Device::reboot();
+    const std::vector<std::string> after = running();
+    EXPECT_EQ(std::count(after.begin(), after.end(), "notes.exe "), 0);
+    EXPECT_EQ(std::count(after.begin(), after.end(), "testwin.exe Boot"), 1);
+    EXPECT_NE(FindWindow(nullptr, u"Boot"), nullptr);
+    EXPECT_GE(GetTickCount(), before);
+    EXPECT_EQ(read_value(), 9u);
+    EXPECT_EQ(GetFileAttributes(u"\\My Documents\\buffered.txt"), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(fs::file_size(fs::path(root) / "My Documents" / "buffered.txt"), 0u);
+    for (const char* name : {"a.lnk", "c.exe"}) {
+        const std::string said = std::string("cannot start \\Windows\\StartUp\\") + name + " at boot";
+        EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& l) { return l.find(said) != std::string::npos; }))
+            << said;
+    }
+    device::Device::shutdown();
+    fs::remove_all(root);
+    fs::remove_all(root + ".state");
+}
+
+// A power cut: the driver hears of it at its next wait, nothing written after
+// it reaches the store or the registry, and the faults stay for the next boot.
+TEST(DeviceFolder, APowerCutStopsTheStoreAndTheFaultsOutliveTheBoot) {
+    namespace fs = std::filesystem;
+    const std::string root = ::testing::TempDir() + "/power-device-" + std::to_string(::getpid());
+    device::Config config;
+    config.host_root = root;
+    device::Device::boot(config);
+    {
+        device::StorageLease lease;
+        lease.fs()->medium().CutPowerAfter(2);
+    }
+    ASSERT_TRUE(write_device_file(u"\\My Documents\\one.txt", "1"));  // made, one block
+    EXPECT_TRUE(device::Device::get().power_failed());
+    EXPECT_FALSE(write_device_file(u"\\My Documents\\two.txt", "2"));
+    EXPECT_FALSE(write_value(4));
+    Sleep(1000);  // the driver's waits end at once
+    {
+        device::StorageLease lease;
+        lease.fs()->medium().SetFull(true);
+    }
+    device::Device::reboot();
+    EXPECT_FALSE(device::Device::get().power_failed());
+    EXPECT_EQ(GetFileAttributes(u"\\My Documents\\one.txt"), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(GetFileAttributes(u"\\My Documents\\two.txt"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(read_value(), 0u);
+    EXPECT_FALSE(write_device_file(u"\\My Documents\\three.txt", "3")) << "the store is still full";
+    {
+        device::StorageLease lease;
+        lease.fs()->medium().SetFull(false);
+        lease.fs()->medium().CutPowerAfter(5);
+    }
+    device::Device::reboot();  // an armed cut outlives a reset with the writes it still waits for
+    {
+        device::StorageLease lease;
+        EXPECT_EQ(lease.fs()->medium().StepsBeforeCut(), 5u);
+    }
+    device::Device::shutdown();
+    fs::remove_all(root);
+    fs::remove_all(root + ".state");
 }
 
 }  // namespace

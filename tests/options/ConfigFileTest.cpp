@@ -86,6 +86,13 @@ TEST(ConfigFile, SetValuesMovesTheListToTheEnd) {
                                           {u"app", u"y.exe"}}));
 }
 
+TEST(ConfigFile, RemoveValueLeavesEveryOtherEntryInItsPlace) {
+    CConfigFile store;
+    store.LoadText("UPWARD\tPivrane.exe\r\nUPWARD\tx.exe\r\nHIDDEN\tPivrane.exe\r\nupward\tPIVRANE.EXE\r\n");
+    store.RemoveValue(u"Upward", u"pivrane.exe");
+    EXPECT_EQ(entries_of(store), (Entries{{u"UPWARD", u"x.exe"}, {u"HIDDEN", u"Pivrane.exe"}}));
+}
+
 // Values that cannot stand on one line of at most 255 bytes are refused when
 // they are set: a CR or LF would let a value write a line of its own.
 TEST(ConfigFile, RefusesValuesThatCannotBeWrittenAsOneLine) {
@@ -105,6 +112,11 @@ TEST(ConfigFile, RefusesValuesThatCannotBeWrittenAsOneLine) {
     // Blanks around a value are not written, so they do not count.
     store.SetValue(u"HIDDEN", u"   " + fits + u"   ");
     EXPECT_EQ(store.GetValue(u"HIDDEN"), u"   " + fits + u"   ");
+    // The room the edits leave for a value is exactly what fits.
+    EXPECT_EQ(zemrick::ValueRoom(u"HIDDEN"), fits.size());
+    EXPECT_EQ(zemrick::ValueRoom(u"APP"), 249u);
+    EXPECT_TRUE(zemrick::IsWritableEntry(u"APP", std::u16string(249, u'\u0160')));
+    EXPECT_FALSE(zemrick::IsWritableEntry(u"APP", std::u16string(250, u'\u0160')));
 }
 
 TEST(ConfigFile, WritesTheBytesOfTheFormat) {
@@ -209,17 +221,17 @@ TEST_F(ConfigFileOnDevice, AFailedSaveLeavesTheOldFileWhole) {
     store.SetValue(u"HAND", u"RIGHT");
     // The new content cannot be written beside the file: the old file stays.
     ASSERT_TRUE(ce::CreateDirectory((path + u".new").c_str(), nullptr));
-    store.Save();
+    EXPECT_FALSE(store.Save());
     EXPECT_EQ(ReadFile(path), "HAND\tLEFT\r\n");
     ASSERT_TRUE(ce::RemoveDirectory((path + u".new").c_str()));
-    store.Save();
+    EXPECT_TRUE(store.Save());
     EXPECT_EQ(ReadFile(path), "HAND\tRIGHT\r\n");
 
-    // A file in a folder that does not exist is neither written nor reported.
+    // A file in a folder that does not exist is not written, and the caller hears of it.
     CConfigFile lost;
     lost.Load(u"\\Nowhere\\Zemrick.cfg");
     lost.SetValue(u"HAND", u"LEFT");
-    lost.Save();
+    EXPECT_FALSE(lost.Save());
     EXPECT_EQ(ReadFile(u"\\Nowhere\\Zemrick.cfg"), "<missing>");
 }
 

@@ -69,11 +69,13 @@ TEST(InstalledPrograms, DisplayNamesDropEveryLnkAndTheFolders) {
 
 TEST(InstalledPrograms, ShortcutsSortByFileNameIgnoringCase) {
     Texts paths = {u"\\S\\Programs\\notes.lnk", u"\\S\\Zeta.lnk", u"\\S\\Programs\\Games\\alpha.lnk",
-                   u"\\S\\Programs\\Calculator.lnk", u"\\S\\B.lnk", u"\\S\\\u00c9clair.lnk", u"\\S\\a.lnk.lnk"};
+                   u"\\S\\Programs\\Calculator.lnk", u"\\S\\B.lnk", u"\\S\\\u00c9clair.lnk", u"\\S\\a.lnk.lnk",
+                   u"\\S\\\u0160ne.lnk", u"\\S\\\u0161a.lnk"};
     SortByFileName(paths);
+    // Š and š are one letter: "ša" before "Šne".
     const Texts want = {u"\\S\\a.lnk.lnk", u"\\S\\Programs\\Games\\alpha.lnk", u"\\S\\B.lnk",
                         u"\\S\\Programs\\Calculator.lnk", u"\\S\\Programs\\notes.lnk", u"\\S\\Zeta.lnk",
-                        u"\\S\\\u00c9clair.lnk"};
+                        u"\\S\\\u00c9clair.lnk", u"\\S\\\u0161a.lnk", u"\\S\\\u0160ne.lnk"};
     EXPECT_EQ(paths, want);
 }
 
@@ -145,6 +147,8 @@ TEST(FileBrowser, PathsJoinWithExactlyOneBackslash) {
     EXPECT_EQ(SelectedPathOfTexts({}), u"");
 }
 
+// The hand is read as the engine reads it (no HAND: right-handed), and the
+// mode is the switcher only where that hand's key starts it.
 TEST(AltTabPage, TheModeShownFollowsTheHandAndItsGestureKey) {
     struct Case {
         const char16_t* hand;
@@ -153,15 +157,22 @@ TEST(AltTabPage, TheModeShownFollowsTheHandAndItsGestureKey) {
         bool switcher;
     };
     const Case cases[] = {
-        {u"RIGHT", u"", u"Pivrane.exe", true}, {u"right", u"", u"other.exe", true},
-        {u"RIGHT", u"Pivrane.exe", u"", false}, {u"LEFT", u"Pivrane.exe", u"", true},
-        {u"Left", u"", u"Pivrane.exe", false},  {u"", u"Pivrane.exe", u"Pivrane.exe", false},
-        {u"UP", u"a", u"b", false},
+        {u"RIGHT", u"", u"Pivrane.exe", true},   {u"right", u"", u"PIVRANE.EXE", true},
+        {u"RIGHT", u"", u"other.exe", false},    {u"RIGHT", u"Pivrane.exe", u"", false},
+        {u"LEFT", u"Pivrane.exe", u"", true},    {u"Left", u"", u"Pivrane.exe", false},
+        {u"", u"", u"Pivrane.exe", true},        {u"", u"Pivrane.exe", u"calc.exe", false},
+        {u"UP", u"Pivrane.exe", u"Pivrane.exe", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ShowsSwitcher(c.hand, c.forward, c.backward), c.switcher)
             << Narrow(c.hand) << " " << Narrow(c.forward) << " " << Narrow(c.backward);
     }
+    // The engine starts what the key's last line names.
+    CConfigFile store;
+    store.LoadText("BACKWARD\tPivrane.exe\r\nFORWARD\ta.exe\r\nBACKWARD\tb.exe\r\n");
+    EXPECT_EQ(GestureProgram(store, u"BACKWARD"), u"b.exe");
+    EXPECT_EQ(GestureProgram(store, u"forward"), u"a.exe");
+    EXPECT_EQ(GestureProgram(store, u"UPWARD"), u"");
 }
 
 TEST(AltTabPage, ActiveSyncIsAlwaysStored) {
@@ -171,33 +182,42 @@ TEST(AltTabPage, ActiveSyncIsAlwaysStored) {
     EXPECT_EQ(HiddenTitlesToStore({u"Inbox", u"Inbox"}), (Texts{u"Inbox", u"Inbox", u"ActiveSync"}));
 }
 
-// What the gesture keys become for each mode and hand, from a store that
-// names other programs for every direction.
-TEST(AltTabPage, SavingSetsTheGestureKeyOfTheHandShown) {
+// What the gesture keys become for each mode and hand: only the task
+// switcher's entries come and go; lines naming other programs keep their
+// values and places.
+TEST(AltTabPage, SavingMovesOnlyTheSwitcher) {
     struct Case {
         const char* what;
+        const char* before;
         bool switcher;
         int hand;
-        const char* file;
+        const char* after;
     };
+    const char* kOthers = "FORWARD\ta.exe\r\nHAND\tLEFT\r\nBACKWARD\tb.exe\r\nUPWARD\tc.exe\r\nDOWNWARD\td.exe\r\n";
     const Case cases[] = {
-        {"switcher, right hand", true, 1, "HAND\tLEFT\r\nBACKWARD\tPivrane.exe\r\n"},
-        {"switcher, left hand", true, 0, "HAND\tLEFT\r\nFORWARD\tPivrane.exe\r\n"},
-        {"automatic switching removes them all", false, 1, "HAND\tLEFT\r\n"},
-        {"automatic, left hand", false, 0, "HAND\tLEFT\r\n"},
-        {"no hand selected", true, -1, "HAND\tLEFT\r\n"},
+        {"automatic keeps programs set by hand", kOthers, false, 1, kOthers},
+        {"the switcher chosen for the right hand replaces what the backward stroke started", kOthers, true, 1,
+         "FORWARD\ta.exe\r\nHAND\tLEFT\r\nUPWARD\tc.exe\r\nDOWNWARD\td.exe\r\nBACKWARD\tPivrane.exe\r\n"},
+        {"no hand selected sets nothing", kOthers, true, -1, kOthers},
+        {"automatic takes the switcher off every key, wherever it stands",
+         "BACKWARD\tPivrane.exe\r\nUPWARD\tx.exe\r\nUPWARD\tpivrane.exe\r\nFORWARD\tcalc.exe\r\n", false, 1,
+         "UPWARD\tx.exe\r\nFORWARD\tcalc.exe\r\n"},
+        {"the switcher already on the hand's key stays in its place",
+         "BACKWARD\tPivrane.exe\r\nUPWARD\tx.exe\r\nUPWARD\ty.exe\r\nFORWARD\tcalc.exe\r\nDOWNWARD\tnotes.exe\r\n",
+         true, 1,
+         "BACKWARD\tPivrane.exe\r\nUPWARD\tx.exe\r\nUPWARD\ty.exe\r\nFORWARD\tcalc.exe\r\nDOWNWARD\tnotes.exe\r\n"},
+        {"a change of hand moves it to the other key", "HAND\tLEFT\r\nFORWARD\tPivrane.exe\r\nUPWARD\tx.exe\r\n",
+         true, 1, "HAND\tLEFT\r\nUPWARD\tx.exe\r\nBACKWARD\tPivrane.exe\r\n"},
+        {"the left hand, over an empty file", "", true, 0, "FORWARD\tPivrane.exe\r\n"},
+        {"a later line of the key that overrides the switcher goes with it",
+         "BACKWARD\tPivrane.exe\r\nBACKWARD\tb.exe\r\n", true, 1, "BACKWARD\tPivrane.exe\r\n"},
     };
     for (const Case& c : cases) {
         CConfigFile store;
-        store.LoadText("FORWARD\ta.exe\r\nHAND\tLEFT\r\nBACKWARD\tb.exe\r\nUPWARD\tc.exe\r\nDOWNWARD\td.exe\r\n");
+        store.LoadText(c.before);
         StoreGestureKeys(store, c.switcher, c.hand);
-        EXPECT_EQ(store.SaveText(), c.file) << c.what;
+        EXPECT_EQ(store.SaveText(), c.after) << c.what;
     }
-    // Only the first entry of each key goes.
-    CConfigFile store;
-    store.LoadText("FORWARD\ta.exe\r\nFORWARD\tb.exe\r\n");
-    StoreGestureKeys(store, true, 1);
-    EXPECT_EQ(store.SaveText(), "FORWARD\tb.exe\r\nBACKWARD\tPivrane.exe\r\n");
 }
 
 }  // namespace
@@ -248,23 +268,53 @@ TEST(ListLayout, TheTouchPageAtThreeScales) {
     }
 }
 
-TEST(ListLayout, TheAltTabPageLeavesRoomForTheAddButtonAsItIs) {
-    // First layout: the "Add" button still has its resource width (60 here),
-    // so the list ends 10 + 60 from the right and the buttons centre in what is left.
-    ListPageLayout first = ComputeAltTabLayout(ce::RECT{0, 0, 240, 294}, 1.0, ce::SIZE{55, 13}, 16, 60);
+// The first layout leaves the buttons' own width for them, as every later
+// one does: on a 320x320 screen the buttons once ran off the page.
+TEST(ListLayout, TheAltTabPageLeavesRoomForItsButtons) {
+    ListPageLayout first = ComputeAltTabLayout(ce::RECT{0, 0, 240, 294}, 1.0, ce::SIZE{55, 13}, 16);
     EXPECT_RECT(first.label, 5, 32, 235, 45, "label");
-    EXPECT_RECT(first.list, 5, 48, 170, 236, "list");
+    EXPECT_RECT(first.list, 5, 48, 165, 236, "list");
     ASSERT_EQ(first.buttons.size(), 3u);
-    EXPECT_RECT(first.buttons[0], 172, 48, 237, 71, "add");
-    EXPECT_RECT(first.buttons[2], 172, 104, 237, 127, "remove all");
-    // Afterwards it is W wide, and the buttons stand 5 from the list and the edge.
-    ListPageLayout again = ComputeAltTabLayout(ce::RECT{0, 0, 320, 214}, 1.0, ce::SIZE{55, 13}, 16, 65);
-    EXPECT_RECT(again.list, 5, 48, 245, 156, "list");
-    EXPECT_RECT(again.buttons[1], 250, 76, 315, 99, "remove");
-    EXPECT_RECT(again.second, 5, 175, 315, 191, "second radio");
-    ListPageLayout vga = ComputeAltTabLayout(ce::RECT{0, 0, 480, 588}, 2.0, ce::SIZE{110, 26}, 32, 130);
+    EXPECT_RECT(first.buttons[0], 170, 48, 235, 71, "add");
+    EXPECT_RECT(first.buttons[2], 170, 104, 235, 127, "remove all");
+    ListPageLayout landscape = ComputeAltTabLayout(ce::RECT{0, 0, 320, 214}, 1.0, ce::SIZE{55, 13}, 16);
+    EXPECT_RECT(landscape.list, 5, 48, 245, 156, "list");
+    EXPECT_RECT(landscape.buttons[1], 250, 76, 315, 99, "remove");
+    EXPECT_RECT(landscape.second, 5, 175, 315, 191, "second radio");
+    ListPageLayout square = ComputeAltTabLayout(ce::RECT{0, 0, 320, 268}, 4.0 / 3.0, ce::SIZE{59, 16}, 16);
+    EXPECT_RECT(square.list, 6, 63, 234, 201, "square list");
+    EXPECT_RECT(square.buttons[0], 241, 63, 313, 92, "square add: centred between the list and the edge");
+    ListPageLayout vga = ComputeAltTabLayout(ce::RECT{0, 0, 480, 588}, 2.0, ce::SIZE{110, 26}, 32);
     EXPECT_RECT(vga.label, 10, 64, 470, 90, "VGA label");
     EXPECT_RECT(vga.list, 10, 96, 330, 472, "VGA list");
+}
+
+// Where the list is lower than the column of buttons, the buttons share its
+// height instead of hanging into the radio buttons' row.
+TEST(ListLayout, ButtonsShareTheHeightOfAShortList) {
+    struct Case {
+        const char* what;
+        ce::RECT client;
+        double s;
+        ce::SIZE text;
+        int radio;
+        ce::RECT list, lastButton, first;
+    };
+    const Case cases[] = {
+        {"320x240: 20 high instead of 23", {0, 0, 320, 188}, 1.0, {55, 13}, 16,
+         {5, 34, 245, 130}, {250, 109, 315, 129}, {5, 133, 315, 149}},
+        {"640x480: 41 high instead of 46", {0, 0, 640, 376}, 2.0, {110, 26}, 31,
+         {10, 68, 490, 262}, {500, 221, 630, 262}, {10, 268, 630, 299}},
+    };
+    for (const Case& c : cases) {
+        ListPageLayout l = ComputeTouchLayout(c.client, c.s, c.text, c.radio);
+        EXPECT_RECT(l.list, c.list.left, c.list.top, c.list.right, c.list.bottom, c.what);
+        EXPECT_RECT(l.buttons[3], c.lastButton.left, c.lastButton.top, c.lastButton.right, c.lastButton.bottom, c.what);
+        EXPECT_RECT(l.first, c.first.left, c.first.top, c.first.right, c.first.bottom, c.what);
+    }
+    // Never lower than the text: a list too short for that keeps text-high buttons.
+    ListPageLayout tiny = ComputeTouchLayout(ce::RECT{0, 0, 320, 140}, 1.0, ce::SIZE{55, 13}, 16);
+    EXPECT_EQ(tiny.buttons[0].bottom - tiny.buttons[0].top, 13);
 }
 
 TEST(ListLayout, DialogsUnderTheBand) {

@@ -94,7 +94,7 @@ TEST_F(ProgramList, PickedProgramsPruneAndAdd) {
         Texts shown;    // targets, trimmed
         Texts checked;  // targets of the shown shortcuts left checked
         Texts after;
-        const char16_t* selectedAfter;
+        std::u16string selectedAfter;
     };
     const Case cases[] = {
         {"an unchecked shortcut to calc.exe removes calc.exe and c.exe, not notes.exe",
@@ -120,6 +120,10 @@ TEST_F(ProgramList, PickedProgramsPruneAndAdd) {
         {"two checked programs go in sorted, the last one selected", {}, -1,
          {u"\\Windows\\tasks.exe", u"\\Windows\\calc.exe"}, {u"\\Windows\\tasks.exe", u"\\Windows\\calc.exe"},
          {u"calc.exe", u"tasks.exe"}, u"calc.exe"},
+        {"a name longer than an APP line holds is not listed, one that just fits is", {}, -1,
+         {u"\\P\\" + std::u16string(246, u'x') + u".exe", u"\\P\\" + std::u16string(245, u'y') + u".exe"},
+         {u"\\P\\" + std::u16string(246, u'x') + u".exe", u"\\P\\" + std::u16string(245, u'y') + u".exe"},
+         {std::u16string(245, u'y') + u".exe"}, std::u16string(245, u'y') + u".exe"},
     };
     for (const Case& c : cases) {
         Fill(c.before, c.selected);

@@ -8,133 +8,18 @@
 
 #include "device/core/Device.h"
 #include "device/core/Input.h"
-#include "device/core/Programs.h"
-#include "device/installer/Installer.h"
 #include "device/shell/MessageBox.h"
-#include "device/shell/PopupMenu.h"
+#include "options/OptionsProgram.h"
 #include "options/OptionsTest.h"
-#include "platform/api/propsheet.h"
-#include "platform/api/shell.h"
-#include "platform/api/threads.h"
 
 namespace {
 
 using namespace ce;
+using options_test::kWhite;
+using options_test::OptionsProgram;
 
 constexpr char16_t kSettings[] = u"\\Program Files\\Zemrick\\Zemrick.cfg";
-constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kRule = 0x878787;
-
-class OptionsProgram : public ::testing::Test {
-protected:
-    void Boot(int width, int height) {
-        device::Config config;
-        config.screen_width = width;
-        config.screen_height = height;
-        device::Device::boot(config);
-        ASSERT_EQ(device::install_package(std::string(ZEM_BINARY_DIR) + "/package/Zemrick"), "");
-        settle();
-    }
-    void TearDown() override {
-        if (device::Device::running()) device::Device::shutdown();
-    }
-    static void settle() {
-        device::Device& dev = device::Device::get();
-        device::Lock lk(dev.mu);
-        dev.settle(lk, device::require_self());
-    }
-    static void wait(DWORD ms) {
-        Sleep(ms);
-        settle();
-    }
-    static void tap(POINT p) {
-        device::inject_touch(device::Touch::Down, p.x, p.y);
-        settle();
-        device::inject_touch(device::Touch::Up, p.x, p.y);
-        settle();
-    }
-    // The running engines' process ids.
-    static std::vector<DWORD> engines() {
-        std::vector<DWORD> ids;
-        device::Device& dev = device::Device::get();
-        device::Lock lk(dev.mu);
-        for (auto& p : dev.processes)
-            if (!p->ended && device::equal_ignore_case(device::file_name_of(p->path), u"Zemrick.exe")) ids.push_back(p->id);
-        return ids;
-    }
-    void Open() {
-        SHELLEXECUTEINFO info;
-        info.lpFile = u"\\Program Files\\Zemrick\\Options.exe";
-        ASSERT_TRUE(ShellExecuteEx(&info));
-        settle();
-        sheet_ = FindWindow(u"Dialog", u"Options");
-        ASSERT_NE(sheet_, nullptr);
-        ASSERT_EQ(GetForegroundWindow(), sheet_);
-    }
-    HWND Page() const { return reinterpret_cast<HWND>(SendMessage(sheet_, PSM_GETCURRENTPAGEHWND, 0, 0)); }
-    void TapKey(HWND owner, bool left) {
-        HWND bar = SHFindMenuBar(owner);
-        ASSERT_NE(bar, nullptr);
-        RECT r;
-        GetWindowRect(bar, &r);
-        tap(POINT{left ? r.left + (r.right - r.left) / 8 : r.right - (r.right - r.left) / 8, (r.top + r.bottom) / 2});
-    }
-    void Choose(const std::u16string& text) {
-        std::vector<device::OpenMenuItem> items;
-        ASSERT_TRUE(device::open_menu_items(&items));
-        for (const device::OpenMenuItem& i : items)
-            if (i.text == text) {
-                tap(POINT{(i.rect.left + i.rect.right) / 2, (i.rect.top + i.rect.bottom) / 2});
-                return;
-            }
-        FAIL() << "no such item";
-    }
-    void ShowTab(int index) {
-        HWND tabs = reinterpret_cast<HWND>(SendMessage(sheet_, PSM_GETTABCONTROL, 0, 0));
-        RECT r{};
-        SendMessage(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
-        POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-        ClientToScreen(tabs, &p);
-        tap(p);
-    }
-    // Cancels the sheet; a program left open at shutdown would leave its
-    // controls behind (a device ends no window of a program it stops).
-    void Close() {
-        TapKey(sheet_, false);
-        wait(100);
-        EXPECT_EQ(FindWindow(u"Dialog", u"Options"), nullptr);
-    }
-    void SaveAndExit() {
-        TapKey(sheet_, true);
-        Choose(u"Save and Exit");
-        wait(300);
-    }
-    static COLORREF Pixel(HWND hwnd, int x, int y) {
-        HDC dc = GetDC(hwnd);
-        COLORREF c = GetPixel(dc, x, y);
-        ReleaseDC(hwnd, dc);
-        return c;
-    }
-    // Pixels that are not white in a rectangle of the window's client area.
-    static int Inked(HWND hwnd, RECT r) {
-        HDC dc = GetDC(hwnd);
-        int n = 0;
-        for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x) n += GetPixel(dc, x, y) != kWhite;
-        ReleaseDC(hwnd, dc);
-        return n;
-    }
-    static RECT ChildRect(HWND parent, int id) {
-        RECT r;
-        GetWindowRect(GetDlgItem(parent, id), &r);
-        POINT tl{r.left, r.top}, br{r.right, r.bottom};
-        ScreenToClient(parent, &tl);
-        ScreenToClient(parent, &br);
-        return RECT{tl.x, tl.y, br.x, br.y};
-    }
-
-    HWND sheet_ = nullptr;
-};
 
 // Right after start only the General page has a window, so only HAND and
 // TOUCHTAB change; every other line stays as it was read, order included.
@@ -336,6 +221,66 @@ TEST_F(OptionsProgram, TheHideTitleDialogTrimsOrRefuses) {
         EXPECT_FALSE(IsWindow(dialog)) << what;
     }
     EXPECT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), 3);
+}
+
+// The file browser refuses a program whose name no APP line can hold (249
+// characters at most) with a message and stays open; the longest name that
+// fits is listed and saved as the list shows it.
+TEST_F(OptionsProgram, TheBrowserRefusesANameNoSettingsLineHolds) {
+    Boot(240, 320);
+    const std::u16string tooLong = std::u16string(246, u'a') + u".exe";
+    const std::u16string fits = std::u16string(245, u'b') + u".exe";
+    ASSERT_TRUE(options_test::WriteFile(u"\\Temp\\" + tooLong, "x"));
+    ASSERT_TRUE(options_test::WriteFile(u"\\Temp\\" + fits, "x"));
+    Open();
+    ShowTab(1);
+    HWND page = Page();
+    TapControl(page, 1025);
+    HWND browser = GetForegroundWindow();
+    ASSERT_NE(browser, sheet_);
+    HWND tree = GetDlgItem(browser, 1026);
+    auto text = [tree](HTREEITEM item) {
+        char16_t buffer[300] = {};
+        TVITEM tv;
+        tv.mask = TVIF_TEXT | TVIF_HANDLE;
+        tv.hItem = item;
+        tv.pszText = buffer;
+        tv.cchTextMax = 300;
+        SendMessage(tree, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&tv));
+        return std::u16string(buffer);
+    };
+    // The child of an item with this text, or null.
+    auto child = [tree, &text](HTREEITEM parent, const std::u16string& wanted) {
+        auto i = reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(parent)));
+        while (i != nullptr && text(i) != wanted)
+            i = reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(i)));
+        return i;
+    };
+    auto root = reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+    HTREEITEM temp = child(root, u"Temp");
+    ASSERT_NE(temp, nullptr);
+    SendMessage(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(temp));
+    settle();
+    for (const std::u16string* name : {&tooLong, &fits}) {
+        HTREEITEM item = child(temp, *name);
+        ASSERT_NE(item, nullptr);
+        SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+        settle();
+        TapKey(browser, true);
+        if (name == &fits) break;
+        device::OpenMessageBox box;
+        ASSERT_TRUE(device::open_message_box(&box));
+        EXPECT_EQ(box.text, u"The name of this file is too long.\nPlease select another file.");
+        device::inject_key(VK_RETURN);
+        settle();
+        EXPECT_EQ(GetForegroundWindow(), browser);
+    }
+    EXPECT_FALSE(IsWindow(browser));
+    HWND list = GetDlgItem(page, 1024);
+    ASSERT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), 1);
+    SaveAndExit();
+    EXPECT_EQ(options_test::ReadFile(kSettings),
+              "HAND\tRIGHT\r\nTOUCHTAB\tTASKANDMENU\r\nAPP\t" + std::string(245, 'b') + ".exe\r\nONLY\tTRUE\r\n");
 }
 
 // Turning the screen lays the list pages out again in the sheet's new size:

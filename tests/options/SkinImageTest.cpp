@@ -3,6 +3,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -44,6 +45,61 @@ TEST(SkinBlend, ChannelArithmetic) {
     const std::uint8_t alpha[2] = {0, 255};
     zemrick::BlendRow(picture, background, alpha, 2);
     EXPECT_EQ(Bytes(background, background + 6), (Bytes{1, 2, 3, 9, 19, 29}));
+}
+
+// Rows blended many pixels a step give exactly the formula: every alpha
+// over every pair of picture and background values, then pictures whose
+// alpha changes from pixel to pixel, in rows of every width up to a few
+// steps (the last pixels go one at a time) and never past the row's end.
+TEST(SkinBlend, RowsGiveTheFormulaForEveryValue) {
+    auto formula = [](const std::uint8_t* p, std::uint8_t* b, const std::uint8_t* a, int width) {
+        for (int c = 0; c < width; ++c)
+            if (a[c] != 0)
+                for (int k = 0; k < 3; ++k) b[3 * c + k] = BlendChannel(p[3 * c + k], b[3 * c + k], a[c]);
+    };
+    const int every = 256 * 256;
+    Bytes picture(3 * every), alpha(every);
+    for (int i = 0; i < every; ++i) {
+        picture[3 * i] = static_cast<std::uint8_t>(i);
+        picture[3 * i + 1] = static_cast<std::uint8_t>(i >> 8);
+        picture[3 * i + 2] = static_cast<std::uint8_t>(i * 7);
+    }
+    for (int a = 0; a < 256; ++a) {
+        Bytes fast(3 * every), slow;
+        for (int i = 0; i < every; ++i) {
+            fast[3 * i] = static_cast<std::uint8_t>(i >> 8);
+            fast[3 * i + 1] = static_cast<std::uint8_t>(i);
+            fast[3 * i + 2] = static_cast<std::uint8_t>(i * 13);
+        }
+        slow = fast;
+        std::fill(alpha.begin(), alpha.end(), static_cast<std::uint8_t>(a));
+        zemrick::BlendRow(picture.data(), fast.data(), alpha.data(), every);
+        formula(picture.data(), slow.data(), alpha.data(), every);
+        ASSERT_EQ(fast, slow) << "alpha " << a;
+    }
+    std::uint32_t seed = 27;
+    auto next = [&seed] { return static_cast<std::uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24); };
+    for (int width = 0; width <= 80; ++width) {
+        Bytes p(3 * width), a(width), fast(3 * width + 16);
+        for (auto& v : p) v = next();
+        for (int c = 0; c < width; ++c) a[c] = c % 5 == 0 ? 0 : c % 7 == 0 ? 255 : next();
+        for (auto& v : fast) v = next();
+        Bytes slow = fast;
+        zemrick::BlendRow(p.data(), fast.data(), a.data(), width);
+        formula(p.data(), slow.data(), a.data(), width);
+        ASSERT_EQ(fast, slow) << "width " << width;
+    }
+}
+
+TEST(SkinPixels, RedAndBlueChangePlacesInRowsOfEveryWidth) {
+    for (int width = 0; width <= 80; ++width) {
+        Bytes row(3 * width + 16);
+        for (std::size_t i = 0; i < row.size(); ++i) row[i] = static_cast<std::uint8_t>(i * 11 + width);
+        Bytes expected = row;
+        for (int c = 0; c < width; ++c) std::swap(expected[3 * c], expected[3 * c + 2]);
+        zemrick::SwapRedAndBlue(row.data(), width);
+        ASSERT_EQ(row, expected) << "width " << width;  // the bytes after the row stay as they were
+    }
 }
 
 TEST(MemoryStream, ReadsWritesAndSeeks) {
@@ -110,11 +166,16 @@ void put32(Bytes& b, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
-Bytes package(const std::vector<Entry>& entries) {
-    Bytes out(4 + 24 * entries.size());
-    put32(out, 0, static_cast<std::uint32_t>(entries.size()));
+// The entries after `fillers` entries of a number no test asks for, their
+// data `gap` bytes after the directory: a large package puts the wanted
+// entry or its data past the first part of the file that a load reads at once.
+Bytes package(const std::vector<Entry>& entries, std::size_t gap = 0, std::size_t fillers = 0) {
+    const std::size_t count = fillers + entries.size();
+    Bytes out(4 + 24 * count + gap);
+    put32(out, 0, static_cast<std::uint32_t>(count));
+    for (std::size_t i = 0; i < fillers; ++i) put32(out, 4 + 24 * i + 20, 0xFFFFFFF0u);
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const std::size_t at = 4 + 24 * i;
+        const std::size_t at = 4 + 24 * (fillers + i);
         put32(out, at, entries[i].flag);
         put32(out, at + 4, static_cast<std::uint32_t>(out.size()));
         put32(out, at + 8, static_cast<std::uint32_t>(entries[i].png.size()));
@@ -187,6 +248,38 @@ TEST_F(SkinImageOnDevice, DrawsThroughItsAlphaPlane) {
     EXPECT_EQ(at(4, 1), 0);
 }
 
+// The bitmap a picture blends in is kept from one drawing to the next: each
+// drawing still blends over what lies under it then, and a picture loaded
+// anew at another size blends whole.
+TEST_F(SkinImageOnDevice, EveryBlendedDrawingTakesWhatLiesUnderItThen) {
+    auto ramp = [](int w, int h) {
+        Bytes plane(w * h);
+        for (int i = 0; i < w * h; ++i) plane[i] = static_cast<std::uint8_t>(i % 3 == 0 ? 0 : i % 3 == 1 ? 128 : 255);
+        return plane;
+    };
+    const Bytes pictures = package({{1, encode_png(kW, kH, white_rgb(), false), deflate(ramp(kW, kH)), 7},
+                                    {1, encode_png(36, 3, Bytes(36 * 3 * 3, 255), false), deflate(ramp(36, 3)), 8}});
+    CSkinImage picture, target;
+    ASSERT_TRUE(load(picture, pictures, 7));
+    ASSERT_TRUE(target.Create(40, 4));
+    const std::size_t bytes = static_cast<std::size_t>(target.Stride()) * 3 * 4;
+    auto at = [&](int x, int y) { return target.Pixels()[(3 - y) * target.Stride() * 3 + x * 3]; };
+    std::memset(target.Pixels(), 0, bytes);
+    picture.Draw(target.GetMemoryDC(), 5, 1, true);
+    // Top row of the picture (y 1) is the plane's second row: alpha 0, 128, 255, ... from x 5 on.
+    EXPECT_EQ((Bytes{at(5, 1), at(6, 1), at(7, 1)}), (Bytes{0, 127, 254}));
+    std::memset(target.Pixels(), 255, bytes);  // now white underneath
+    picture.Draw(target.GetMemoryDC(), 0, 0, true);
+    EXPECT_EQ((Bytes{at(0, 0), at(1, 0), at(2, 0)}), (Bytes{255, 254, 254}));
+
+    ASSERT_TRUE(load(picture, pictures, 8));
+    std::memset(target.Pixels(), 0, bytes);
+    picture.Draw(target.GetMemoryDC(), 2, 0, true);
+    // Its last column (x 37) and bottom row (y 2) blend too: plane index 35 is 35 % 3 == 2.
+    EXPECT_EQ(at(37, 2), 254);
+    EXPECT_EQ(at(38, 2), 0);
+}
+
 TEST_F(SkinImageOnDevice, HostilePackagesFailCleanly) {
     const Bytes png = encode_png(kW, kH, white_rgb(), false);
     const Bytes alpha = deflate(ramp_plane());
@@ -202,6 +295,8 @@ TEST_F(SkinImageOnDevice, HostilePackagesFailCleanly) {
         return b;
     };
     const Bytes good = package({{1, png, alpha, 3}});
+    const Bytes far_data = package({{1, png, alpha, 3}}, 70000);
+    const Bytes long_directory = package({{1, png, alpha, 3}}, 0, 3000);
     Bytes truncated_png = good;
     truncated_png.resize(4 + 24 + png.size() / 2);
     Bytes corrupt_png = good;
@@ -230,6 +325,12 @@ TEST_F(SkinImageOnDevice, HostilePackagesFailCleanly) {
         {"the flag counts only in its lowest byte", package({{0x100, png, alpha, 3}}), 3, true, false},
         {"the first of two entries of a number counts",
          package({{0, png, {}, 3}, {1, png, alpha, 3}}), 3, true, false},
+        {"pictures far into a large file", far_data, 3, true, true},
+        {"an entry far into a long directory", long_directory, 3, true, true},
+        {"a PNG length past the end of a large file", patched(far_data, 12, 0x7FFFFFF0), 3, false, false},
+        {"an alpha offset past the end of a large file", patched(far_data, 16, 0x7FFFFFF0), 3, false, false},
+        {"a long directory cut short", Bytes(long_directory.begin(), long_directory.begin() + 4 + 24 * 2900), 3,
+         false, false},
     };
     for (const Case& c : cases) {
         CSkinImage image;

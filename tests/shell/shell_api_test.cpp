@@ -357,10 +357,27 @@ TEST_F(ShellTest, MenuBarSoftKeyGreyedThroughButtonInfoSendsNothing) {
     FreeLibrary(resources);
 }
 
+// The desktop lies under the whole screen, the work area below the task
+// bar: where a program in front hides the bar, the band shows the desktop,
+// and a tap there activates it, which brings the bar back.
 TEST_F(ShellTest, FullScreenHidesTheTaskBarWhileThatWindowIsInFront) {
+    RECT desktop, area;
+    GetWindowRect(GetDesktopWindow(), &desktop);
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);
+    auto edges = [](const RECT& r) { return std::vector<LONG>{r.left, r.top, r.right, r.bottom}; };
+    EXPECT_EQ(edges(desktop), (std::vector<LONG>{0, 0, 240, 320}));
+    EXPECT_EQ(edges(area), (std::vector<LONG>{0, 26, 240, 320}));
     HWND owner = make_window();
     HWND taskbar = FindWindow(u"HHTaskBar", nullptr);
+    EXPECT_EQ(WindowFromPoint(POINT{120, 10}), taskbar);
     ASSERT_TRUE(SHFullScreen(owner, SHFS_HIDETASKBAR));
+    settle();
+    EXPECT_FALSE(IsWindowVisible(taskbar));
+    EXPECT_EQ(WindowFromPoint(POINT{120, 10}), GetDesktopWindow());
+    tap(120, 10);
+    EXPECT_EQ(GetForegroundWindow(), GetDesktopWindow());
+    EXPECT_TRUE(IsWindowVisible(taskbar));
+    SetForegroundWindow(owner);
     settle();
     EXPECT_FALSE(IsWindowVisible(taskbar));
     SetForegroundWindow(GetDesktopWindow());
@@ -403,6 +420,116 @@ TEST_F(ShellTest, PopupMenuChoosesOrClosesOnATapOutside) {
         EXPECT_FALSE(device::open_menu_items(&items));
         CloseHandle(t);
     }
+    DestroyMenu(g_menu);
+}
+
+// The keys and commands windows received, in order, for the menu's keys.
+struct Seen {
+    HWND hwnd;
+    UINT msg;
+    WPARAM wParam;
+    bool operator==(const Seen& o) const { return hwnd == o.hwnd && msg == o.msg && wParam == o.wParam; }
+};
+std::vector<Seen> g_seen;
+
+std::ostream& operator<<(std::ostream& os, const Seen& s) {
+    return os << "{" << s.hwnd << " msg " << s.msg << " wParam " << s.wParam << "}";
+}
+
+LRESULT seen_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_KEYDOWN || msg == WM_KEYUP || msg == WM_CHAR || msg == WM_COMMAND)
+        g_seen.push_back(Seen{hwnd, msg, wParam});
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+HWND make_seen_window(const char16_t* title) {
+    WNDCLASS wc;
+    wc.lpfnWndProc = seen_proc;
+    wc.lpszClassName = u"Seen";
+    RegisterClass(&wc);
+    return CreateWindowEx(0, u"Seen", title, WS_VISIBLE, 0, 26, 240, 268, nullptr, nullptr, nullptr, nullptr);
+}
+
+// A program's menu: its own window owns the menu (and with own_focus holds
+// the focus); the chosen command is posted to it and handled here.
+struct KeyedMenu {
+    bool own_focus = false;
+    HWND owner = nullptr;
+};
+
+DWORD keyed_menu_thread(void* param) {
+    auto* run = static_cast<KeyedMenu*>(param);
+    run->owner = make_seen_window(u"Bar");
+    if (run->own_focus) SetFocus(run->owner);
+    TrackPopupMenu(g_menu, 0, 50, 100, 0, run->owner, nullptr);
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+    DestroyWindow(run->owner);
+    return 0;
+}
+
+// While a popup menu is open it takes the keys, whichever thread holds the
+// focus (a program's own menu, or the engine's on the shell's task bar): the
+// arrows move the highlight past separators and greyed items and round the
+// ends, Return chooses as a tap does, Escape closes; no key reaches a window.
+TEST_F(ShellTest, AnOpenPopupMenuTakesTheKeys) {
+    g_menu = CreatePopupMenu();
+    AppendMenu(g_menu, MF_STRING, 11, u"Open");
+    AppendMenu(g_menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(g_menu, MF_STRING | MF_GRAYED, 13, u"Greyed");
+    AppendMenu(g_menu, MF_STRING, 12, u"Close");
+    HWND beneath = make_seen_window(u"Beneath");
+    struct Case {
+        const char* what;
+        std::vector<UINT> keys;
+        WORD command;  // 0: closed without one
+    };
+    const Case cases[] = {
+        {"down, return: the first item", {VK_DOWN, VK_RETURN}, 11},
+        {"down twice: past the separator and the greyed item", {VK_DOWN, VK_DOWN, VK_RETURN}, 12},
+        {"up from none: the last item", {VK_UP, VK_RETURN}, 12},
+        {"down past the last: round to the first", {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}, 11},
+        {"left and right change nothing", {VK_DOWN, VK_LEFT, VK_RIGHT, VK_RETURN}, 11},
+        {"escape: no command", {VK_DOWN, VK_ESCAPE}, 0},
+        {"return with nothing highlighted: no command", {VK_RETURN}, 0},
+    };
+    for (bool own_focus : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (own_focus ? " (the menu's thread has the focus)" : ""));
+            SetFocus(beneath);
+            KeyedMenu run;
+            run.own_focus = own_focus;
+            HANDLE t = CreateThread(nullptr, 0, keyed_menu_thread, &run, 0, nullptr);
+            settle();
+            std::vector<device::OpenMenuItem> items;
+            ASSERT_TRUE(device::open_menu_items(&items));
+            g_seen.clear();
+            for (UINT vk : c.keys) {
+                device::inject_key(vk);
+                settle();
+            }
+            // The menu's window goes and activation comes back here: this
+            // thread serves what is sent to it while it waits.
+            MSG msg;
+            while (WaitForSingleObject(t, 0) != WAIT_OBJECT_0) {
+                while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+                settle();
+            }
+            CloseHandle(t);
+            EXPECT_FALSE(device::open_menu_items(&items));
+            while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+            std::vector<Seen> expected;
+            if (c.command != 0) expected.push_back(Seen{run.owner, WM_COMMAND, MAKEWPARAM(c.command, 0)});
+            EXPECT_EQ(g_seen, expected);
+        }
+    }
+    // With the menu gone the keys reach the focus again.
+    SetFocus(beneath);
+    g_seen.clear();
+    device::inject_key(VK_DOWN);
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+    EXPECT_EQ(g_seen, (std::vector<Seen>{{beneath, WM_KEYDOWN, VK_DOWN}, {beneath, WM_KEYUP, VK_DOWN}}));
     DestroyMenu(g_menu);
 }
 

@@ -515,5 +515,44 @@ TEST_F(FilesApiTest, AProgramsStreamsCloseWhenItEnds) {
     }
 }
 
+
+// A full store: a stream's bytes fail where they reach the file (its flush
+// or close, with ERROR_DISK_FULL, and are lost), new files and replacements
+// are refused, and what needs no room goes on.
+TEST_F(FilesApiTest, AFullStoreFailsWithDiskFullWhereRoomIsNeeded) {
+    WriteHostFile(root_ / "My Documents" / "old.txt", "old");
+    ce::FILE* open = ce::fopen("\\My Documents\\old.txt", "wb");  // emptying needs no room
+    ASSERT_NE(open, nullptr);
+    fs_.medium().SetFull(true);
+    EXPECT_EQ(ce::fwrite("new", 1, 3, open), 3u);  // buffered
+    EXPECT_EQ(ce::fclose(open), EOF);
+    EXPECT_EQ(ce::GetLastError(), ce::ERROR_DISK_FULL);
+    EXPECT_EQ(ReadHostFile(root_ / "My Documents" / "old.txt"), "");
+
+    EXPECT_EQ(ce::fopen("\\My Documents\\made.txt", "w"), nullptr);
+    EXPECT_EQ(ce::GetLastError(), ce::ERROR_DISK_FULL);
+    EXPECT_FALSE(ce::CreateDirectory(u"\\My Documents\\Folder", nullptr));
+    EXPECT_EQ(ce::GetLastError(), ce::ERROR_DISK_FULL);
+    WriteHostFile(root_ / "My Documents" / "next.txt", "next");
+    EXPECT_FALSE(ce::DeleteAndRenameFile(u"\\My Documents\\old.txt", u"\\My Documents\\next.txt"));
+    EXPECT_EQ(ce::GetLastError(), ce::ERROR_DISK_FULL);
+    EXPECT_FALSE(ce::MoveFile(u"\\My Documents\\next.txt", u"\\My Documents\\moved.txt"));
+    EXPECT_EQ(ce::GetLastError(), ce::ERROR_DISK_FULL);
+
+    ce::FILE* in = ce::fopen("\\My Documents\\next.txt", "rb");
+    ASSERT_NE(in, nullptr);
+    char bytes[8] = {};
+    EXPECT_EQ(ce::fread(bytes, 1, sizeof bytes, in), 4u);
+    EXPECT_EQ(ce::fclose(in), 0);
+    EXPECT_TRUE(ce::DeleteFile(u"\\My Documents\\next.txt"));
+
+    fs_.medium().SetFull(false);
+    ce::FILE* out = ce::fopen("\\My Documents\\made.txt", "w");
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(ce::fputs("made", out), 0);
+    EXPECT_EQ(ce::fclose(out), 0);
+    EXPECT_EQ(ReadHostFile(root_ / "My Documents" / "made.txt"), "made");
+}
+
 }  // namespace
 }  // namespace device

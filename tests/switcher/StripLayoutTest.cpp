@@ -3,6 +3,9 @@
 // command line.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "switcher/StripLayout.h"
 #include "switcher/SwitcherApp.h"
 
@@ -62,6 +65,44 @@ TEST(StripLayoutTest, CellsThatFit) {
         EXPECT_EQ(l.arrows, c.arrows) << c.what;
         EXPECT_EQ(l.visible, c.v) << c.what;
         EXPECT_EQ(l.firstX, c.x0) << c.what;
+    }
+}
+
+// On every screen the product meets, whatever the number of programs, the
+// arrows, the cells and the title lie inside the strip's frame, the cells
+// and arrows above the separator, the title under it, none over another.
+TEST(StripLayoutTest, PartsStayInsideTheFrameAndApart) {
+    const ce::SIZE screens[] = {{240, 320}, {320, 240}, {320, 320}, {480, 480}, {480, 640}, {640, 480}};
+    for (const ce::SIZE& screen : screens) {
+        const int s = SwitcherScale(screen.cy);
+        const ce::RECT strip = StripRect(screen.cx, screen.cy, 26 * s, 100, s);
+        const ce::RECT c{0, 0, strip.right - strip.left, strip.bottom - strip.top};
+        const ce::RECT inside{c.left + s, c.top + s, c.right - s, c.bottom - s};
+        for (int n = 1; n <= 30; ++n) {
+            const StripParts parts = PartsFor(c, LayoutFor(c.right, n, s), s);
+            const std::string what = std::to_string(screen.cx) + "x" + std::to_string(screen.cy) + ", " +
+                                     std::to_string(n) + " programs";
+            std::vector<ce::RECT> above = parts.cells;
+            if (parts.leftArrow.right > parts.leftArrow.left) {
+                above.push_back(parts.leftArrow);
+                above.push_back(parts.rightArrow);
+            }
+            auto within = [](const ce::RECT& r, const ce::RECT& box) {
+                return r.left >= box.left && r.top >= box.top && r.right <= box.right && r.bottom <= box.bottom;
+            };
+            for (std::size_t i = 0; i < above.size(); ++i) {
+                EXPECT_TRUE(within(above[i], ce::RECT{inside.left, inside.top, inside.right, 46 * s})) << what << ", part " << i;
+                for (std::size_t j = i + 1; j < above.size(); ++j) {
+                    const ce::RECT& a = above[i];
+                    const ce::RECT& b = above[j];
+                    EXPECT_FALSE(a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom)
+                        << what << ", parts " << i << " and " << j;
+                }
+            }
+            // The title's box reaches the frame's bottom line; its one line of
+            // text is centred well above it.
+            EXPECT_TRUE(within(parts.title, ce::RECT{inside.left, 46 * s, inside.right, c.bottom})) << what;
+        }
     }
 }
 

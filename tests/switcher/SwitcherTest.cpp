@@ -2,6 +2,8 @@
 // do, and that input during a slide changes nothing.
 #include "SwitcherFixture.h"
 
+#include <string>
+
 #include "platform/api/gdi.h"
 #include "platform/api/menus.h"
 
@@ -254,6 +256,69 @@ TEST_F(SwitcherTest, ArrowsShowWhichWayMoreProgramsLie) {
     EXPECT_EQ(pixel(8, 22), kBlue);
     EXPECT_EQ(pixel(227, 22), kBlue) << "entry 7 is still out of view";
     EXPECT_EQ(pixel(29, 20), RGB(255, 255, 255)) << "the selected entry is out of view";
+}
+
+// A title wider than the strip is shortened with dots: the strip shows it
+// as the platform draws a title ended in dots in the title's box, its first
+// letters whole, instead of cutting it at both ends.
+TEST_F(SwitcherTest, ALongTitleEndsInDotsInsideTheStrip) {
+    const char16_t kTitle[] = u"Wide windows with a title that no strip can hold in one line";
+    struct Case {
+        int w, h, k, font;
+    };
+    const Case cases[] = {{240, 320, 1, 14}, {320, 320, 1, 17}, {640, 480, 2, 28}};
+    for (const Case& c : cases) {
+        const std::string what = std::to_string(c.w) + "x" + std::to_string(c.h);
+        Boot(c.w, c.h);
+        launch(u"\\Windows\\testwin.exe", kTitle);
+        start_switcher(u"100");
+        ASSERT_NE(strip(), nullptr) << what;
+        RECT client;
+        GetClientRect(strip(), &client);
+        RECT box{client.left + 4 * c.k, 46 * c.k, client.right - 4 * c.k, client.bottom};
+
+        // The reference: the title in the strip's font, ended in dots in the box.
+        HDC screen = GetDC(strip());
+        HDC reference = CreateCompatibleDC(screen);
+        HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+        HGDIOBJ oldBitmap = SelectObject(reference, bitmap);
+        HBRUSH white = CreateSolidBrush(kWhite);
+        FillRect(reference, &client, white);
+        LOGFONT lf{};
+        lf.lfHeight = -c.font;
+        lf.lfWeight = 600;
+        lf.lfQuality = 5;
+        std::u16string(u"Tahoma").copy(lf.lfFaceName, 6);
+        HFONT font = CreateFontIndirect(&lf);
+        HGDIOBJ oldFont = SelectObject(reference, font);
+        SIZE whole{};
+        GetTextExtentPoint32(reference, kTitle, static_cast<int>(std::char_traits<char16_t>::length(kTitle)), &whole);
+        EXPECT_GT(whole.cx, box.right - box.left) << what << ": the title is wider than the box";
+        SetTextColor(reference, RGB(32, 32, 32));
+        SetBkMode(reference, TRANSPARENT);
+        RECT r = box;
+        DrawText(reference, kTitle, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+
+        // Between the separator and the frame's bottom line, each a pen of
+        // width k.
+        int differing = 0, inked = 0;
+        for (int y = box.top + 2 * c.k; y < box.bottom - 2 * c.k; ++y)
+            for (int x = box.left; x < box.right; ++x) {
+                const COLORREF want = GetPixel(reference, x, y);
+                differing += GetPixel(screen, x, y) != want;
+                inked += want != kWhite;
+            }
+        EXPECT_EQ(differing, 0) << what;
+        EXPECT_GT(inked, 100) << what;
+        SelectObject(reference, oldFont);
+        DeleteObject(font);
+        DeleteObject(white);
+        SelectObject(reference, oldBitmap);
+        DeleteObject(bitmap);
+        DeleteDC(reference);
+        ReleaseDC(strip(), screen);
+        device::Device::shutdown();
+    }
 }
 
 TEST_F(SwitcherTest, ARotationMovesTheStripAndLaysTheCellsOutAgain) {

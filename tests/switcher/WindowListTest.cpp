@@ -112,15 +112,18 @@ TEST_F(WindowListTest, SameTitlesMergeByClassAndDialogsTakeOver) {
         {u"Plain", u"Twin"},
         {u"Plain", u"Mail"},
         {u"Dialog", u"Lonely"},   // a dialog of no listed title gets no entry
+        {u"Other", u"\u0160KODA"},  // the same title in capitals beyond Latin-1: dropped
+        {u"Plain", u"\u0161koda"},
     });
     std::vector<Listed> l = List();
-    ASSERT_EQ(l.size(), 4u);
-    EXPECT_EQ(l[0].title, u"Mail");
-    EXPECT_EQ(l[0].window, w[0]) << "the dialog stands in for the Mail window";
-    EXPECT_EQ(l[1].title, u"Twin");
+    ASSERT_EQ(l.size(), 5u);
+    EXPECT_EQ(l[0].title, u"\u0161koda");
+    EXPECT_EQ(l[1].title, u"Mail");
+    EXPECT_EQ(l[1].window, w[0]) << "the dialog stands in for the Mail window";
     EXPECT_EQ(l[2].title, u"Twin");
-    EXPECT_NE(l[1].window, l[2].window);
-    EXPECT_EQ(l[3].title, std::u16string(63, u'x'));
+    EXPECT_EQ(l[3].title, u"Twin");
+    EXPECT_NE(l[2].window, l[3].window);
+    EXPECT_EQ(l[4].title, std::u16string(63, u'x'));
 }
 
 TEST_F(WindowListTest, ADialogTakesOverTheWindowButKeepsTheProgramAndIcon) {
