@@ -286,6 +286,7 @@ struct LiveSession::Impl {
 
     // The driver is awake at device time `now`: the command for what is due.
     std::optional<std::string> next_command(std::uint64_t now) {
+        absorb(now);  // the moves that have come by now are held, never played as they came
         const bool front_due = !pending.empty() && arrival_ms(pending.front()) <= now;
         const bool front_drops_move = front_due && pending.front().kind == Input::Kind::Touch &&
                                       pending.front().touch == device::Touch::Up;

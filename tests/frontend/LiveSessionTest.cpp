@@ -49,6 +49,12 @@ public:
         }
     }
 
+    // The last picture seen.
+    device::gdi::Surface last() {
+        std::lock_guard<std::mutex> g(mu_);
+        return picture_;
+    }
+
 private:
     LiveSession& session_;
     std::mutex mu_;
@@ -78,9 +84,15 @@ TEST(LiveSession, PlaysInputAsCommandsAndItsRecordingPlaysBackTheSame) {
         ASSERT_TRUE(face.picture_where([](const device::gdi::Surface&) { return true; }));
         EXPECT_EQ(session.title(), "pocketsim \u2014 240x320 \u2014 Zemrick not installed");
 
+        // Each step waits for the picture to show it: the moves are held
+        // for the touch screen's next reading, which a release would drop.
+        const device::gdi::Surface untouched = face.last();
         session.touch(device::Touch::Down, 120, 250);
+        ASSERT_TRUE(face.picture_where([&](const device::gdi::Surface& s) { return !(s == untouched); }));
+        const device::gdi::Surface down = face.last();
         session.touch(device::Touch::Move, 120, 200);
         session.touch(device::Touch::Move, 120, 150);
+        ASSERT_TRUE(face.picture_where([&](const device::gdi::Surface& s) { return !(s == down); }));
         session.touch(device::Touch::Up, 120, 150);
         session.text(u"Hi\u0151");  // the last is not in the device's code page
         session.key(LiveKey::Down);
@@ -97,7 +109,7 @@ TEST(LiveSession, PlaysInputAsCommandsAndItsRecordingPlaysBackTheSame) {
     EXPECT_EQ(status, 0);
     const std::string recording = read_all(dir / "session.scn");
     for (const char* line : {"\nscreen 240x320\n", "\nline-step 6\n", "\ninstall TestPackage\n", "\nlaunch \\Windows\\contacts.exe\n",
-                             "\ndown 120 250\n", "\nup 120 150\n", "\ntext \"Hi\"\n",
+                             "\ndown 120 250\n", "\nmove 120 ", "\nup 120 150\n", "\ntext \"Hi\"\n",
                              "\nkey down\n", "\ntap softkey right\n", "\nshot shot-001\n"})
         EXPECT_NE(recording.find(line), std::string::npos) << line << " in\n" << recording;
     EXPECT_EQ(recording.find("key left"), std::string::npos) << recording;
