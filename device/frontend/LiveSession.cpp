@@ -237,11 +237,6 @@ struct LiveSession::Impl {
 
     std::uint64_t arrival_ms(const Input& in) const { return Device::get().paced_time_ms(in.at); }
 
-    static bool is_device_input(const Input& in) {
-        return !(in.kind == Input::Kind::Touch && in.touch == device::Touch::Move) &&
-               !(in.kind == Input::Kind::Key && in.key == LiveKey::Help);
-    }
-
     // Takes the inputs at the front that need no device time: the help, the
     // key or touch that closes it, moves that have come by device time now
     // (held for the next reading), a touch that is no touch of the stylus.
