@@ -5,7 +5,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # Debian packages the build, the tests and the device need.
 PACKAGES=(cmake ninja-build g++ clang libgtest-dev libgmock-dev libbenchmark-dev
-          libfreetype-dev libpng-dev zlib1g-dev fonts-wine fonts-dejavu-core libsdl2-dev)
+          libfreetype-dev libpng-dev zlib1g-dev fonts-wine fonts-dejavu-core libsdl2-dev xvfb xdotool)
 
 ensure_packages() {
     local missing=()

@@ -10,9 +10,6 @@ namespace device::controls {
 
 namespace {
 
-constexpr UINT kVkEnd = 0x23;
-constexpr UINT kVkHome = 0x24;
-constexpr UINT kVkDelete = 0x2E;
 constexpr std::size_t kNoLimit = 0x7FFFFFFE;
 
 char16_t fold_case(char16_t c, DWORD style) {
@@ -160,9 +157,9 @@ LRESULT Edit::on_key_down(WPARAM wParam, LPARAM) {
     switch (wParam) {
         case VK_LEFT: place_caret(sel_low() != sel_high() ? sel_low() : (caret_ > 0 ? caret_ - 1 : 0), false); break;
         case VK_RIGHT: place_caret(sel_low() != sel_high() ? sel_high() : caret_ + 1, false); break;
-        case kVkHome: place_caret(0, false); break;
-        case kVkEnd: place_caret(text_.size(), false); break;
-        case kVkDelete:
+        case VK_HOME: place_caret(0, false); break;
+        case VK_END: place_caret(text_.size(), false); break;
+        case VK_DELETE:
             if (style() & ES_READONLY) break;
             if (sel_low() == sel_high()) caret_ = std::min(caret_ + 1, text_.size());
             replace_selection(u"");

@@ -104,6 +104,12 @@ bool Device::power_failed() const { return power_failed_.load(); }
 void Device::shutdown() {
     Device& dev = get();
     DeviceThread* self = require_self();
+    {
+        // A device that kept pace with the host ends on the virtual clock:
+        // what its programs still wait for on the way out takes no host time.
+        Lock lk(dev.mu);
+        dev.pacing_ = false;
+    }
     // The threads run again, to end.
     dev.power_failed_.store(false);
     shutdown_services(dev);

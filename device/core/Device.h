@@ -10,6 +10,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -170,6 +171,16 @@ struct DeviceThread {
     // gets that work before the move and the release already queued.
     Ring<ce::MSG> posted;
     Ring<ce::MSG> input;
+    // The characters that typed keys carry (inject_text), oldest first:
+    // TranslateMessage gives such a key's WM_KEYDOWN its own character, as
+    // the input panel's keys carry theirs, rather than one made from the key.
+    struct TypedKey {
+        HWND hwnd;
+        UINT vk;
+        DWORD time;
+        char16_t ch;
+    };
+    std::vector<TypedKey> typed_keys;
     // Stylus moves the thread has not read yet are merged (see MergedMove);
     // the path of the stylus message it took last (the positions dropped into
     // it, then its own) is what GetMouseMovePoints answers.
@@ -412,6 +423,44 @@ public:
     void settle(Lock& lk, DeviceThread* self);
     void check_abort(DeviceThread* self);
 
+    // --- Keeping pace with the host: the live device (mu held unless noted) --
+    // From now on the virtual clock keeps pace with the host's: it still
+    // stands still while any thread can run and moves only from deadline to
+    // deadline, but never past the host's time, counted from now on from the
+    // device time now. A person sees the device in real time, and each run
+    // stays exactly the run a scenario gives with the same inputs at the same
+    // device times. Driver only, on the virtual clock, once; the clock goes
+    // back to jumping when the device shuts down.
+    void keep_pace_with_host(Lock& lk);
+    // The device time that a host instant maps to while the clock keeps pace
+    // (the pace's start for an instant before it).
+    std::uint64_t paced_time_ms(std::chrono::steady_clock::time_point host) const;
+    // What the driver's look at the still device answers.
+    struct LiveAnswer {
+        // The device time the driver wakes at (kNoDeadline: none yet); it is
+        // moved past the clock when the clock has reached it.
+        std::uint64_t wake_ms = kNoDeadline;
+        // The host instant to look again at even when nothing has run.
+        std::chrono::steady_clock::time_point look_again = std::chrono::steady_clock::time_point::max();
+    };
+    using LiveLook = std::function<LiveAnswer(std::uint64_t now_ms)>;
+    // The driver waits as Sleep does, with a deadline that its look names and
+    // may move while the clock has not reached it, so that its wait is the
+    // single Sleep a scenario's `wait` would be. While it waits, whenever the
+    // device is still (every thread blocked until the clock moves) and a
+    // thread has run since the last look, nudge() was called or look_again
+    // has come, look runs on the driver's host thread, without the device
+    // lock, while no device thread runs and the clock does not move: it may
+    // read the device (compose the screen) but make no call that waits.
+    // Driver only, while the clock keeps pace.
+    void wait_live(Lock& lk, DeviceThread* self, const LiveLook& look);
+    // The driver waiting in wait_live looks again as soon as the device is
+    // still. Any host thread; takes the device lock.
+    void nudge();
+    // How many times a thread has been handed the device since boot: the
+    // screen, like every other state, changes only while one runs.
+    std::uint64_t handovers() const { return handovers_; }
+
     // --- Threads and processes (mu held unless noted) ----------------------
     DeviceThread* create_thread(Process* process, ce::LPTHREAD_START_ROUTINE start, void* param,
                                 const std::string& name);
@@ -501,6 +550,16 @@ private:
     // Passes the baton on and waits for it to come back.
     void hand_off_and_wait(Lock& lk, DeviceThread* self);
     void clock_thread_main();
+    // Real time: wakes sleepers as host time reaches their deadlines.
+    void follow_host_clock(Lock& lk);
+    // Keeping pace: moves the clock to the next deadline once the device is
+    // still and the host's time has come to it.
+    void pace_clock(Lock& lk);
+    // Moves the virtual clock to `ms` and makes every sleeper due by then
+    // runnable, in the order they went to sleep.
+    void advance_clock(std::uint64_t ms);
+    // No thread holds the device and none can run until the clock moves.
+    bool still() const;
     void remove_from_sleepers(DeviceThread* t);
 
     std::atomic<bool> power_failed_{false};
@@ -514,6 +573,15 @@ private:
     std::thread clock_thread_;
     std::condition_variable clock_cv_;
     bool clock_stop_ = false;
+    // Keeping pace with the host (keep_pace_with_host, wait_live).
+    bool pacing_ = false;
+    std::chrono::steady_clock::time_point pace_origin_host_;
+    std::uint64_t pace_origin_ms_ = 0;
+    DeviceThread* live_driver_ = nullptr;  // the driver while it waits in wait_live
+    bool looking_ = false;                 // its look runs: the device stays still
+    bool nudged_ = false;
+    std::uint64_t handovers_ = 0;
+    std::uint64_t looked_handovers_ = 0;  // handovers_ at the driver's last look
 };
 
 // Pixels per design pixel: 2 on a VGA screen (shorter side 480 or more), else 1.

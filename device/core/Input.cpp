@@ -139,12 +139,24 @@ void queue_input(Device& dev, Window* w, std::initializer_list<ce::MSG> messages
     if (w->thread->wait == Wait::Queue) dev.wake(w->thread);
 }
 
+// A thread that never translates its keys keeps no more than this many
+// characters waiting for TranslateMessage.
+constexpr std::size_t kMaxTypedKeys = 64;
+
+ce::UINT key_of(char16_t c) {
+    if (c >= u'a' && c <= u'z') return static_cast<ce::UINT>(c - u'a' + 'A');
+    if ((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')) return c;
+    return c == u' ' ? ce::VK_SPACE : 0;
+}
+
 }  // namespace
 
 // A key's release carries the previous-state and transition bits.
 constexpr std::uint32_t kKeyUpBits = 1u | (1u << 30) | (1u << 31);
 
 void inject_key(ce::UINT vk) { inject_keystroke(vk, 0); }
+
+void inject_text(char16_t c) { inject_keystroke(key_of(c), c); }
 
 void inject_char(char16_t c) {
     Device& dev = Device::get();
@@ -162,10 +174,14 @@ void inject_keystroke(ce::UINT vk, char16_t c) {
     Window* w = key_window(dev);
     if (w == nullptr) return;
     auto now = static_cast<DWORD>(dev.now_ms());
-    const ce::MSG down{w->handle, ce::WM_KEYDOWN, vk, 1, now, dev.last_touch};
-    const ce::MSG up{w->handle, ce::WM_KEYUP, vk, static_cast<ce::LPARAM>(kKeyUpBits), now, dev.last_touch};
-    if (c == 0) queue_input(dev, w, {down, up});
-    else queue_input(dev, w, {down, ce::MSG{w->handle, ce::WM_CHAR, c, 1, now, dev.last_touch}, up});
+    if (c != 0) {
+        auto& typed = w->thread->typed_keys;
+        if (typed.size() == kMaxTypedKeys) typed.erase(typed.begin());
+        typed.push_back(DeviceThread::TypedKey{w->handle, vk, now, c});
+    }
+    queue_input(dev, w,
+                {ce::MSG{w->handle, ce::WM_KEYDOWN, vk, 1, now, dev.last_touch},
+                 ce::MSG{w->handle, ce::WM_KEYUP, vk, static_cast<ce::LPARAM>(kKeyUpBits), now, dev.last_touch}});
 }
 
 }  // namespace device

@@ -18,11 +18,16 @@ void inject_key(ce::UINT vk);
 // A typed character as WM_CHAR to the open popup menu, else the foreground
 // thread's focus window (else the foreground window).
 void inject_char(char16_t c);
-// One key of a keyboard that knows its character, as the input panel sends
-// it: WM_KEYDOWN, WM_CHAR and WM_KEYUP queued together for the same window
-// as inject_char's (TranslateMessage makes no second WM_CHAR of it); c 0
-// sends the key alone, as inject_key does. Any device thread.
+// One key of a keyboard that knows its character, as the input panel and
+// the host's keyboard send it: WM_KEYDOWN of vk, which TranslateMessage turns
+// into WM_CHAR of c, then WM_KEYUP; to the open popup menu, else the
+// foreground thread's focus window (else the foreground window). c 0 sends
+// the key alone, as inject_key does. Any device thread.
 void inject_keystroke(ce::UINT vk, char16_t c);
+// A character typed as the platform's keyboards type it: inject_keystroke
+// with its key (a letter's or digit's own, VK_SPACE, else 0 as the input
+// panel sends a character without a key).
+void inject_text(char16_t c);
 // The foreground thread's focus window (null: none), for the driver: GetFocus
 // answers only for the calling thread.
 ce::HWND foreground_focus();

@@ -429,23 +429,30 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remov
 }
 
 // Key presses that stand for a character are followed by WM_CHAR, which the
-// next GetMessage returns before anything queued later. A key press that
-// brought its character along (the input panel's keys send key, character
-// and release together) is not translated again.
+// next GetMessage returns before anything queued later.
+// A typed key (inject_keystroke) carries its character: the first one waiting
+// for that window, key and time is the key's own, and the ones before it
+// belong to keys that were never translated.
 BOOL TranslateMessage(const MSG* msg) {
     if (msg == nullptr || msg->message != WM_KEYDOWN) return FALSE;
-    WPARAM ch = 0;
-    WPARAM vk = msg->wParam;
-    if (vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_BACK || vk == VK_TAB || vk == VK_SPACE)
-        ch = vk;
-    else if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z'))
-        ch = vk >= 'A' ? vk - 'A' + 'a' : vk;
-    if (ch == 0) return FALSE;
     Device& dev = Device::get();
     DeviceThread* self = require_self();
     Lock lk(dev.mu);
-    if (!self->input.empty() && self->input.at(0).message == WM_CHAR && self->input.at(0).hwnd == msg->hwnd)
-        return FALSE;
+    WPARAM ch = 0;
+    WPARAM vk = msg->wParam;
+    auto& typed = self->typed_keys;
+    auto own = std::find_if(typed.begin(), typed.end(), [&](const DeviceThread::TypedKey& k) {
+        return k.hwnd == msg->hwnd && k.vk == vk && k.time == msg->time;
+    });
+    if (own != typed.end()) {
+        ch = own->ch;
+        typed.erase(typed.begin(), own + 1);
+    } else if (vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_BACK || vk == VK_TAB || vk == VK_SPACE) {
+        ch = vk;
+    } else if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z')) {
+        ch = vk >= 'A' ? vk - 'A' + 'a' : vk;
+    }
+    if (ch == 0) return FALSE;
     self->posted.push_front(MSG{msg->hwnd, WM_CHAR, ch, msg->lParam, msg->time, msg->pt});
     return TRUE;
 }

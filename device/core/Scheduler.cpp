@@ -153,7 +153,7 @@ DeviceThread* Device::choose_next() {
         next = idle_.front();
         idle_.erase(idle_.begin());
         next->wait = Wait::None;
-    } else if (config.virtual_clock && !sleepers_.empty()) {
+    } else if (config.virtual_clock && !pacing_ && !sleepers_.empty()) {
         std::uint64_t earliest = kNoDeadline;
         for (DeviceThread* t : sleepers_) earliest = std::min(earliest, t->deadline_ms);
         // Periodic timers keep time moving even when the driver waits for
@@ -169,16 +169,10 @@ DeviceThread* Device::choose_next() {
                                  static_cast<int>(t->wait));
             std::abort();
         }
-        virtual_now_ms_ = std::max(virtual_now_ms_, earliest);
-        std::vector<DeviceThread*> due;
-        for (DeviceThread* t : sleepers_)
-            if (t->deadline_ms <= virtual_now_ms_) due.push_back(t);
-        std::sort(due.begin(), due.end(),
-                  [](DeviceThread* a, DeviceThread* b) { return a->wait_seq < b->wait_seq; });
-        for (DeviceThread* t : due) wake(t);
+        advance_clock(earliest);
         next = run_queue_.pop_front();
         next->in_run_queue = false;
-    } else if (config.virtual_clock) {
+    } else if (config.virtual_clock && !pacing_) {
         std::fprintf(stderr, "device: every device thread is blocked with nothing to wake it:\n");
         for (auto& t : threads)
             if (!t->finished)
@@ -186,13 +180,26 @@ DeviceThread* Device::choose_next() {
                              static_cast<int>(t->wait));
         std::abort();
     } else {
-        clock_cv_.notify_one();  // real time: the clock thread wakes the next sleeper
+        // Real time, or keeping pace: the clock thread wakes the next sleeper.
+        clock_cv_.notify_one();
         return nullptr;
     }
     current_ = next;
     next->has_baton = true;
+    ++handovers_;
     return next;
 }
+
+void Device::advance_clock(std::uint64_t ms) {
+    virtual_now_ms_ = std::max(virtual_now_ms_, ms);
+    std::vector<DeviceThread*> due;
+    for (DeviceThread* t : sleepers_)
+        if (t->deadline_ms <= virtual_now_ms_) due.push_back(t);
+    std::sort(due.begin(), due.end(), [](DeviceThread* a, DeviceThread* b) { return a->wait_seq < b->wait_seq; });
+    for (DeviceThread* t : due) wake(t);
+}
+
+bool Device::still() const { return current_ == nullptr && run_queue_.empty() && idle_.empty() && !looking_; }
 
 void Device::settle(Lock& lk, DeviceThread* self) {
     for (;;) {
@@ -207,25 +214,127 @@ void Device::settle(Lock& lk, DeviceThread* self) {
     }
 }
 
-// Real-time mode only: wakes sleepers as host time reaches their deadlines.
 void Device::clock_thread_main() {
     Lock lk(mu);
     while (!clock_stop_) {
-        std::uint64_t now = now_ms();
-        std::vector<DeviceThread*> due;
-        for (DeviceThread* t : sleepers_)
-            if (t->deadline_ms <= now) due.push_back(t);
-        std::sort(due.begin(), due.end(),
-                  [](DeviceThread* a, DeviceThread* b) { return a->wait_seq < b->wait_seq; });
-        for (DeviceThread* t : due) wake(t);
-        if (current_ == nullptr && !run_queue_.empty()) run_next();
-        std::uint64_t earliest = kNoDeadline;
-        for (DeviceThread* t : sleepers_) earliest = std::min(earliest, t->deadline_ms);
-        if (earliest == kNoDeadline)
-            clock_cv_.wait(lk);
-        else
-            clock_cv_.wait_until(lk, boot_time_ + std::chrono::milliseconds(earliest));
+        if (pacing_) pace_clock(lk);
+        else if (!config.virtual_clock) follow_host_clock(lk);
+        else clock_cv_.wait(lk);  // the pace has ended: the virtual clock jumps again
     }
+}
+
+void Device::follow_host_clock(Lock& lk) {
+    std::uint64_t now = now_ms();
+    std::vector<DeviceThread*> due;
+    for (DeviceThread* t : sleepers_)
+        if (t->deadline_ms <= now) due.push_back(t);
+    std::sort(due.begin(), due.end(), [](DeviceThread* a, DeviceThread* b) { return a->wait_seq < b->wait_seq; });
+    for (DeviceThread* t : due) wake(t);
+    if (current_ == nullptr && !run_queue_.empty()) run_next();
+    std::uint64_t earliest = kNoDeadline;
+    for (DeviceThread* t : sleepers_) earliest = std::min(earliest, t->deadline_ms);
+    if (earliest == kNoDeadline)
+        clock_cv_.wait(lk);
+    else
+        clock_cv_.wait_until(lk, boot_time_ + std::chrono::milliseconds(earliest));
+}
+
+// The clock moves as choose_next moves it on the virtual clock, to the
+// earliest deadline once nothing can run, only not before the host's time
+// has come to it. A driver that wants to look at the still device goes
+// first, so that a device that cannot keep up still shows itself.
+void Device::pace_clock(Lock& lk) {
+    if (!still()) {
+        clock_cv_.wait(lk);
+        return;
+    }
+    if (live_driver_ != nullptr && live_driver_->wait == Wait::Sleep && (nudged_ || looked_handovers_ != handovers_)) {
+        live_driver_->cv.notify_one();
+        clock_cv_.wait(lk);
+        return;
+    }
+    std::uint64_t earliest = kNoDeadline;
+    for (DeviceThread* t : sleepers_) earliest = std::min(earliest, t->deadline_ms);
+    if (earliest == kNoDeadline) {
+        clock_cv_.wait(lk);
+        return;
+    }
+    const auto due = pace_origin_host_ + std::chrono::milliseconds(earliest - std::min(earliest, pace_origin_ms_));
+    if (std::chrono::steady_clock::now() < due) {
+        clock_cv_.wait_until(lk, due);
+        return;
+    }
+    advance_clock(earliest);
+    run_next();
+}
+
+void Device::keep_pace_with_host(Lock&) {
+    if (pacing_ || !config.virtual_clock) return;
+    pacing_ = true;
+    pace_origin_host_ = std::chrono::steady_clock::now();
+    pace_origin_ms_ = virtual_now_ms_;
+    clock_thread_ = std::thread([this] { clock_thread_main(); });
+}
+
+std::uint64_t Device::paced_time_ms(std::chrono::steady_clock::time_point host) const {
+    if (!pacing_ || host <= pace_origin_host_) return pacing_ ? pace_origin_ms_ : virtual_now_ms_;
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(host - pace_origin_host_);
+    return pace_origin_ms_ + static_cast<std::uint64_t>(elapsed.count());
+}
+
+void Device::wait_live(Lock& lk, DeviceThread* self, const LiveLook& look) {
+    check_abort(self);
+    self->polls = 0;
+    self->wait = Wait::Sleep;
+    self->deadline_ms = kNoDeadline;
+    self->wait_seq = ++wait_seq_;
+    self->blocked_since_ms = now_ms();
+    self->has_baton = false;
+    current_ = nullptr;
+    live_driver_ = self;
+    if (DeviceThread* next = choose_next(); next != nullptr && next != self) {
+        lk.unlock();
+        next->cv.notify_one();
+        lk.lock();
+    }
+    using HostClock = std::chrono::steady_clock;
+    auto again = HostClock::time_point::max();
+    while (!self->has_baton) {
+        // A device that is not still is woken again (by the clock thread)
+        // once it is: a thread will have run by then.
+        const bool is_still = still() && self->wait == Wait::Sleep;
+        if (!is_still || !(nudged_ || looked_handovers_ != handovers_ || HostClock::now() >= again)) {
+            if (!is_still || again == HostClock::time_point::max()) self->cv.wait(lk);
+            else self->cv.wait_until(lk, again);
+            continue;
+        }
+        nudged_ = false;
+        looked_handovers_ = handovers_;
+        looking_ = true;
+        const std::uint64_t now = virtual_now_ms_;
+        lk.unlock();
+        const LiveAnswer answer = look(now);
+        lk.lock();
+        looking_ = false;
+        again = answer.look_again;
+        // The clock has not reached the driver's deadline, or the driver would
+        // be awake: the deadline may still move, but never to a time the clock
+        // has already passed through.
+        if (self->deadline_ms != kNoDeadline) remove_from_sleepers(self);
+        if (answer.wake_ms != kNoDeadline) {
+            self->deadline_ms = std::max(answer.wake_ms, virtual_now_ms_ + 1);
+            sleepers_.push_back(self);
+        }
+        clock_cv_.notify_one();
+    }
+    live_driver_ = nullptr;
+    check_abort(self);
+}
+
+void Device::nudge() {
+    Lock lk(mu);
+    nudged_ = true;
+    if (live_driver_ != nullptr) live_driver_->cv.notify_one();
 }
 
 }  // namespace device

@@ -268,9 +268,12 @@ void tab(const Command& cmd, const DialogCommandContext& context) {
 
 bool run_dialog_command(const Command& cmd, const DialogCommandContext& context) {
     const std::string verb = cmd.verb();
-    if (verb == "type") {
+    // `type` hands the window characters alone; `text` types them on the
+    // keyboard, each a key pressed and released around its character.
+    if (verb == "type" || verb == "text") {
         for (char16_t c : ce::AnsiToWide(cmd.words[1].text)) {
-            device::inject_char(c);
+            if (verb == "type") device::inject_char(c);
+            else device::inject_text(c);
             context.settle();
         }
         return true;

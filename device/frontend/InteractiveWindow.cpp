@@ -1,35 +1,58 @@
 #include "device/frontend/InteractiveWindow.h"
 
 #include <SDL.h>
+#include <langinfo.h>
 
+#include <clocale>
 #include <cstdio>
-#include <filesystem>
+#include <cstring>
+#include <string>
 
-#include "device/core/Device.h"
-#include "device/core/Input.h"
-#include "device/frontend/TouchSampler.h"
-#include "device/frontend/WindowPicture.h"
-#include "device/installer/Installer.h"
-#include "platform/api/threads.h"
+#include "device/frontend/LiveSession.h"
+#include "device/storage/Utf8.h"
 
 namespace pocketsim {
 
 namespace {
 
-constexpr ce::DWORD kFrameMs = 16;
+// The window sleeps in SDL until an event comes; the session wakes it with
+// one of its own when it has something new to show. The time-out is only a
+// backstop.
+constexpr int kWaitMs = 1000;
+
+// SDL's video drivers that show nothing: with one of them a window would
+// run on unseen.
+constexpr const char* kBlindDrivers[] = {"offscreen", "dummy", "evdev"};
 
 struct KeyName {
     SDL_Keycode key;
-    ce::UINT vk;
+    LiveKey live;
 };
 
 constexpr KeyName kKeys[] = {
-    {SDLK_LEFT, ce::VK_LEFT}, {SDLK_RIGHT, ce::VK_RIGHT}, {SDLK_UP, ce::VK_UP},
-    {SDLK_DOWN, ce::VK_DOWN}, {SDLK_RETURN, ce::VK_RETURN}, {SDLK_ESCAPE, ce::VK_ESCAPE},
+    {SDLK_LEFT, LiveKey::Left},           {SDLK_RIGHT, LiveKey::Right},   {SDLK_UP, LiveKey::Up},
+    {SDLK_DOWN, LiveKey::Down},           {SDLK_RETURN, LiveKey::Return}, {SDLK_KP_ENTER, LiveKey::Return},
+    {SDLK_ESCAPE, LiveKey::Escape},       {SDLK_BACKSPACE, LiveKey::Backspace}, {SDLK_TAB, LiveKey::Tab},
+    {SDLK_DELETE, LiveKey::Delete},       {SDLK_HOME, LiveKey::Home},     {SDLK_END, LiveKey::End},
 };
 
 // A small screen is shown twice its size, so that a person can use it.
 int zoom_for(int width, int height) { return std::max(width, height) <= 400 ? 2 : 1; }
+
+// Why no window can be shown here, or empty when one can. Called after SDL's
+// video started.
+std::string blind_reason() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    for (const char* blind : kBlindDrivers) {
+        if (driver == nullptr || std::strcmp(driver, blind) != 0) continue;
+        const char* display = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        const bool none = (display == nullptr || *display == '\0') && (wayland == nullptr || *wayland == '\0');
+        return std::string("SDL's video driver is \"") + driver + "\", which shows nothing" +
+               (none ? " (neither DISPLAY nor WAYLAND_DISPLAY names a display)" : "");
+    }
+    return "";
+}
 
 class Window {
 public:
@@ -37,7 +60,9 @@ public:
         zoom_ = zoom_for(width, height);
         window_ = SDL_CreateWindow("pocketsim", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * zoom_,
                                    height * zoom_, 0);
-        renderer_ = window_ != nullptr ? SDL_CreateRenderer(window_, -1, 0) : nullptr;
+        // Pictures are small and come only when the screen changed: the
+        // software renderer costs nothing while the window waits.
+        renderer_ = window_ != nullptr ? SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE) : nullptr;
         return renderer_ != nullptr && resize(width, height);
     }
 
@@ -50,12 +75,23 @@ public:
         return texture_ != nullptr;
     }
 
-    void show(const device::gdi::Surface& screen) {
-        if (screen.width() != width_ || screen.height() != height_) resize(screen.width(), screen.height());
-        SDL_UpdateTexture(texture_, nullptr, screen.row(0), screen.stride() * 4);
+    void show(const device::gdi::Surface& picture) {
+        if (picture.empty()) return;
+        if (picture.width() != width_ || picture.height() != height_) resize(picture.width(), picture.height());
+        SDL_UpdateTexture(texture_, nullptr, picture.row(0), picture.stride() * 4);
+        present();
+    }
+
+    // Draws the last picture again (the window was uncovered).
+    void present() {
         SDL_RenderClear(renderer_);
         SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
         SDL_RenderPresent(renderer_);
+    }
+
+    void title(const std::string& text) {
+        if (text != title_) SDL_SetWindowTitle(window_, text.c_str());
+        title_ = text;
     }
 
     int zoom() const { return zoom_; }
@@ -70,95 +106,108 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    std::string title_;
     int zoom_ = 1;
     int width_ = 0;
     int height_ = 0;
 };
 
-void feed(const std::optional<TouchEvent>& touch) {
-    if (touch) device::inject_touch(touch->kind, touch->x, touch->y);
+// Hands one host event to the session; false when the window closes.
+bool forward(const SDL_Event& e, const Window& window, LiveSession& session) {
+    const int z = window.zoom();
+    switch (e.type) {
+        case SDL_QUIT:
+            return false;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT)
+                session.touch(e.type == SDL_MOUSEBUTTONDOWN ? device::Touch::Down : device::Touch::Up, e.button.x / z,
+                              e.button.y / z);
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.state & SDL_BUTTON_LMASK) session.touch(device::Touch::Move, e.motion.x / z, e.motion.y / z);
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym >= SDLK_F1 && e.key.keysym.sym <= SDLK_F12) {
+                if (e.key.repeat != 0) break;  // a held function key acts once
+                if (auto key = function_key(static_cast<int>(e.key.keysym.sym - SDLK_F1) + 1)) session.key(*key);
+                break;
+            }
+            for (const KeyName& k : kKeys)
+                if (k.key == e.key.keysym.sym) session.key(k.live);
+            break;
+        case SDL_TEXTINPUT:
+            if (auto text = device::FromUtf8(e.text.text)) session.text(*text);
+            break;
+        default:
+            break;
+    }
+    return true;
 }
 
-// Hands the host's events to the device; false when the window closes.
-// The mouse reaches the touch screen through the sampler. F2 asks for a
-// screenshot of what the window shows.
-bool pump_events(const Window& window, TouchSampler& touch, bool& shot_wanted) {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        int z = window.zoom();
-        switch (e.type) {
-            case SDL_QUIT:
-                return false;
-            case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button == SDL_BUTTON_LEFT)
-                    feed(touch.down(e.button.x / z, e.button.y / z, ce::GetTickCount()));
-                break;
-            case SDL_MOUSEMOTION:
-                touch.move(e.motion.x / z, e.motion.y / z);
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT) feed(touch.up(e.button.x / z, e.button.y / z));
-                break;
-            case SDL_KEYDOWN:
-                if (e.key.keysym.sym == SDLK_F5) device::rotate_screen();
-                if (e.key.keysym.sym == SDLK_F2) shot_wanted = true;
-                for (const KeyName& k : kKeys)
-                    if (k.key == e.key.keysym.sym) device::inject_key(k.vk);
-                break;
-            default:
-                break;
-        }
+// Shows the session until the window closes or the session ends: the exit status.
+int show_session(const LiveSettings& settings) {
+    Window window;
+    if (!window.open(settings.options.screen_width, settings.options.screen_height)) {
+        std::fprintf(stderr, "pocketsim: no window can be shown: %s\n", SDL_GetError());
+        return 2;
     }
-    feed(touch.sample(ce::GetTickCount()));
-    return true;
+    const Uint32 news = SDL_RegisterEvents(1);
+    if (news == static_cast<Uint32>(-1)) {
+        std::fprintf(stderr, "pocketsim: no window can be shown: SDL has no event left for the session\n");
+        return 2;
+    }
+    LiveSession session(settings);
+    // The session's thread wakes the window with an event of its own.
+    session.on_change([news] {
+        SDL_Event e{};
+        e.type = news;
+        SDL_PushEvent(&e);
+    });
+    std::string why;
+    if (!session.start(&why)) {
+        std::fprintf(stderr, "pocketsim: %s\n", why.c_str());
+        return 2;
+    }
+    SDL_StartTextInput();
+    device::gdi::Surface picture;
+    std::uint64_t shown = 0;
+    bool open = true;
+    while (open && !session.ended()) {
+        SDL_Event e;
+        if (!SDL_WaitEventTimeout(&e, kWaitMs)) continue;
+        do {
+            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED && shown != 0) window.present();
+            if (e.type != news) open = open && forward(e, window, session);
+        } while (SDL_PollEvent(&e));
+        if (std::uint64_t serial = session.picture(shown, picture); serial != shown) {
+            shown = serial;
+            window.show(picture);
+        }
+        window.title(session.title());
+    }
+    // SIGINT and SIGTERM reach here as SDL's quit event: the session ends cleanly.
+    return session.stop();
 }
 
 }  // namespace
 }  // namespace pocketsim
 
-extern "C" int pocketsim_run_interactive(const pocketsim::Options& options) {
-    using namespace pocketsim;
+extern "C" int pocketsim_run_interactive(const pocketsim::LiveSettings& settings) {
+    // The title is UTF-8 ("pocketsim — 240x320"); X takes it as such only in
+    // a UTF-8 locale. Only character classes change: the device itself uses
+    // none of the C library's.
+    std::setlocale(LC_CTYPE, "");
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "pocketsim: no window can be opened here: %s\n", SDL_GetError());
+        std::fprintf(stderr, "pocketsim: no window can be shown: %s\n", SDL_GetError());
         return 2;
     }
-    device::Config config;
-    config.screen_width = options.screen_width;
-    config.screen_height = options.screen_height;
-    config.line_step_ms = static_cast<ce::DWORD>(options.line_step_ms);
-    config.virtual_clock = false;
-    config.host_root = (std::filesystem::path(options.out_dir) / "device").string();
-    config.state_dir = options.out_dir;
-    config.log_sink = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
-    device::Device::boot(config);
-    int status = 0;
-    if (std::string error = device::install_package(ZEM_PACKAGE_DIR); !error.empty())
-        std::fprintf(stderr, "pocketsim: the product did not install: %s\n", error.c_str());
-    {
-        Window window;
-        if (!window.open(options.screen_width, options.screen_height)) {
-            std::fprintf(stderr, "pocketsim: cannot open the window: %s\n", SDL_GetError());
-            status = 2;
-        } else {
-            std::printf("pocketsim: the mouse is the finger; arrows, Return and Escape are the keys; F5 turns the "
-                        "screen; F2 writes a screenshot into %s\n", options.out_dir.c_str());
-            TouchSampler touch;
-            bool shot_wanted = false;
-            device::gdi::Surface picture;
-            while (pump_events(window, touch, shot_wanted)) {
-                window_picture(touch.touching(), picture);
-                if (shot_wanted) {
-                    shot_wanted = false;
-                    const std::string path = write_window_shot(picture, options.out_dir);
-                    if (path.empty()) std::fprintf(stderr, "pocketsim: the screenshot could not be written\n");
-                    else std::printf("pocketsim: screenshot %s\n", path.c_str());
-                }
-                window.show(picture);
-                ce::Sleep(kFrameMs);  // the device runs meanwhile, in real time
-            }
-        }
-    }
-    device::Device::shutdown();
+    int status = 2;
+    if (std::string why = pocketsim::blind_reason(); !why.empty())
+        std::fprintf(stderr, "pocketsim: no window can be shown: %s\n", why.c_str());
+    else
+        status = pocketsim::show_session(settings);
     SDL_Quit();
     return status;
 }

@@ -1,6 +1,7 @@
 #include "device/frontend/ScreenCommands.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 #include <vector>
 
@@ -146,7 +147,10 @@ void ScreenCoords::written_for(long long width, long long height) {
 }
 
 void ScreenCoords::scale(bool horizontal, long long& to, long long& from) const {
-    const long long screen_w = ce::GetSystemMetrics(ce::SM_CXSCREEN), screen_h = ce::GetSystemMetrics(ce::SM_CYSCREEN);
+    scale(horizontal, ce::GetSystemMetrics(ce::SM_CXSCREEN), ce::GetSystemMetrics(ce::SM_CYSCREEN), to, from);
+}
+
+void ScreenCoords::scale(bool horizontal, long long screen_w, long long screen_h, long long& to, long long& from) const {
     long long w = width_, h = height_;
     // The scenario turns with the screen.
     if ((screen_w > screen_h && w < h) || (screen_w < screen_h && w > h)) std::swap(w, h);
@@ -166,6 +170,22 @@ long long ScreenCoords::y(long long v) const {
     long long to = 0, from = 0;
     scale(false, to, from);
     return scaled(v, to, from);
+}
+
+scenario::PointSpec ScreenCoords::spec_for(ce::POINT p, long long screen_w, long long screen_h) const {
+    if (width_ == 0) return scenario::PointSpec{Place::None, p.x, p.y};
+    // The number whose scaled value lies nearest the pixel: the pixel itself
+    // whenever the scenario's grid reaches it.
+    const auto nearest = [&](bool horizontal, long long pixel) {
+        long long to = 0, from = 0;
+        scale(horizontal, screen_w, screen_h, to, from);
+        const long long guess = pixel * from / to;
+        long long best = guess;
+        for (long long v = guess - 1; v <= guess + 2; ++v)
+            if (std::llabs(scaled(v, to, from) - pixel) < std::llabs(scaled(best, to, from) - pixel)) best = v;
+        return best;
+    };
+    return scenario::PointSpec{Place::None, nearest(true, p.x), nearest(false, p.y)};
 }
 
 std::optional<ce::POINT> ScreenCoords::point(const scenario::PointSpec& spec, std::string* why) const {

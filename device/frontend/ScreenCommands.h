@@ -28,9 +28,16 @@ public:
     // bar is hidden).
     std::optional<ce::POINT> point(const scenario::PointSpec& spec, std::string* why) const;
 
+    // The scenario's numbers for a screen pixel, on a screen of that size:
+    // those that `point` takes to the pixel, or to the pixel nearest it
+    // when the scenario's grid is coarser than the screen's. Any thread; no
+    // device call.
+    scenario::PointSpec spec_for(ce::POINT p, long long screen_w, long long screen_h) const;
+
 private:
     // Numerator and denominator of one axis's scale, for the screen now.
     void scale(bool horizontal, long long& to, long long& from) const;
+    void scale(bool horizontal, long long screen_w, long long screen_h, long long& to, long long& from) const;
 
     long long width_ = 0;  // 0: no `coords`, coordinates are pixels
     long long height_ = 0;

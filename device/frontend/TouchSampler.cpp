@@ -29,4 +29,10 @@ std::optional<TouchEvent> TouchSampler::sample(ce::DWORD now_ms) {
     return due;
 }
 
+std::optional<ce::DWORD> TouchSampler::wait_ms(ce::DWORD now_ms) const {
+    if (!held_) return std::nullopt;
+    const ce::DWORD since = now_ms - last_ms_;
+    return since >= kSampleMs ? 0 : kSampleMs - since;
+}
+
 }  // namespace pocketsim

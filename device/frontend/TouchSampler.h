@@ -1,10 +1,10 @@
-// The interactive window's feed of the stylus. The host's mouse reports at
-// its own rate, often many times between two readings of the device's touch
-// screen, and every position handed on would be a stylus move of its own: a
-// drag would scroll further the faster the mouse reports. The touch screen
-// is read at a fixed rate instead, and the window hands the device at most
-// one position per reading, the latest; the stylus going down and coming up
-// pass at once.
+// The live device's feed of the stylus. The host's mouse reports at its own
+// rate, often many times between two readings of the device's touch screen,
+// and every position handed on would be a stylus move of its own: a drag
+// would scroll further the faster the mouse reports. The touch screen is read
+// at a fixed rate instead, and the live session hands the device at most one
+// position per reading, the latest; the stylus going down and coming up pass
+// at once.
 #pragma once
 
 #include <optional>
@@ -38,6 +38,9 @@ public:
     std::optional<TouchEvent> up(int x, int y);
     // The move held, once a reading is due at now_ms.
     std::optional<TouchEvent> sample(ce::DWORD now_ms);
+    // Device milliseconds from now_ms until the held move is due (0: due
+    // now); none while no move is held.
+    std::optional<ce::DWORD> wait_ms(ce::DWORD now_ms) const;
 
     bool touching() const { return touching_; }
 

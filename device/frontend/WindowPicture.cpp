@@ -5,7 +5,6 @@
 
 #include "device/core/TouchTrail.h"
 #include "device/gdi/Compositor.h"
-#include "device/gdi/Png.h"
 #include "device/gdi/TrailLayer.h"
 
 namespace pocketsim {
@@ -19,14 +18,13 @@ void window_picture(bool finger_down, device::gdi::Surface& out) {
     if (finger_down) device::gdi::draw_touch_trail(out, device::last_touch_trail());
 }
 
-std::string write_window_shot(const device::gdi::Surface& picture, const std::string& folder) {
+std::string next_shot_name(const std::string& folder) {
     std::error_code ec;
     for (int n = 1; n <= kMaxShots; ++n) {
         char name[16];
-        std::snprintf(name, sizeof name, "shot-%03d.png", n);
-        const std::filesystem::path path = std::filesystem::path(folder) / name;
-        if (std::filesystem::exists(std::filesystem::symlink_status(path, ec))) continue;
-        return device::gdi::WritePng(picture, path.string()) ? path.string() : "";
+        std::snprintf(name, sizeof name, "shot-%03d", n);
+        const std::filesystem::path path = std::filesystem::path(folder) / (std::string(name) + ".png");
+        if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return name;
     }
     return "";
 }

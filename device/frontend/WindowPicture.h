@@ -1,4 +1,4 @@
-// What the interactive window shows and what F2 keeps of it.
+// What the live device shows and the names of the screenshots F2 takes.
 #pragma once
 
 #include <string>
@@ -12,8 +12,8 @@ namespace pocketsim {
 // the screen's size when it is not). Driver thread.
 void window_picture(bool finger_down, device::gdi::Surface& out);
 
-// Writes the picture as the first free "shot-NNN.png" (001 to 999) in a
-// host folder: its path, or empty when none is free or it cannot be written.
-std::string write_window_shot(const device::gdi::Surface& picture, const std::string& folder);
+// The name of the next screenshot F2 takes: "shot-NNN" (001 to 999), the
+// first whose PNG file the host folder does not hold; empty when none is free.
+std::string next_shot_name(const std::string& folder);
 
 }  // namespace pocketsim

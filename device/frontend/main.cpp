@@ -1,7 +1,9 @@
 // pocketsim [--screen WxH] [--line-step MS] [--out DIR] SCENARIO
 // Boots a fresh device, runs the scenario and writes its log to DIR/log.txt.
-// pocketsim --window [--screen WxH] [--line-step MS] [--out DIR]
-// Opens the device in a window, the product installed, the mouse as the finger.
+// pocketsim --window [--screen WxH] [--line-step MS] [--out DIR] [--record FILE] [SCENARIO]
+// Opens the device in a window, the product installed, the mouse as the
+// finger, after the scenario when one is given; --record writes the session
+// to FILE as a scenario.
 // --line-step sets the device time a control's line step costs (default 4 ms).
 #include <dlfcn.h>
 
@@ -9,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include "device/frontend/InteractiveWindow.h"
@@ -19,7 +22,8 @@ namespace {
 
 int usage() {
     std::fprintf(stderr, "usage: pocketsim [--screen WxH] [--line-step MS] [--out DIR] SCENARIO\n"
-                         "       pocketsim --window [--screen WxH] [--line-step MS] [--out DIR]\n");
+                         "       pocketsim --window [--screen WxH] [--line-step MS] [--out DIR] [--record FILE] "
+                         "[SCENARIO]\n");
     return 2;
 }
 
@@ -57,9 +61,30 @@ bool refuse_linked_output(const pocketsim::Options& options) {
     return false;
 }
 
+// The scenario file, parsed: nothing, and the exit status, when it cannot be read or parsed.
+std::optional<scenario::Script> read_scenario(const std::string& file, int& status) {
+    std::error_code ec;
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    if (!std::filesystem::is_regular_file(file, ec) || !in) {
+        std::fprintf(stderr, "pocketsim: %s is not a readable file\n", file.c_str());
+        status = 2;
+        return std::nullopt;
+    }
+    text << in.rdbuf();
+    scenario::Script script = scenario::parse(text.str(), file);
+    if (script.error) {
+        std::fprintf(stderr, "%s\n", script.error->c_str());
+        status = 2;
+        return std::nullopt;
+    }
+    return script;
+}
+
 // The window module lies beside this program and is loaded only now, SDL2
 // with it. It stays loaded until the process ends.
-int open_window(const std::string& screen, pocketsim::Options& options) {
+int open_window(const std::string& screen, pocketsim::LiveSettings& settings) {
+    pocketsim::Options& options = settings.options;
     if (!parse_screen(screen, options)) return usage();
     if (refuse_linked_output(options)) return 2;
 #ifdef ZEM_HAVE_WINDOW
@@ -75,7 +100,7 @@ int open_window(const std::string& screen, pocketsim::Options& options) {
         std::fprintf(stderr, "pocketsim: cannot load the window module %s: %s\n", module.c_str(), why.c_str());
         return 2;
     }
-    return run(options);
+    return run(settings);
 #else
     std::fprintf(stderr, "pocketsim: built without SDL2, so there is no window; install libsdl2-dev and rebuild\n");
     return 2;
@@ -88,12 +113,14 @@ int main(int argc, char** argv) {
     pocketsim::Options options;
     std::string file;
     std::string screen;
+    std::string record;
     bool window = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--window") window = true;
         else if (arg == "--screen" && i + 1 < argc) screen = argv[++i];
         else if (arg == "--out" && i + 1 < argc) options.out_dir = argv[++i];
+        else if (arg == "--record" && i + 1 < argc) record = argv[++i];
         else if (arg == "--line-step" && i + 1 < argc) {
             if (!parse_line_step(argv[++i], options)) return usage();
         }
@@ -101,28 +128,22 @@ int main(int argc, char** argv) {
         else if (file.empty()) file = arg;
         else return usage();
     }
-    if (window != file.empty()) return usage();
-    if (window) return open_window(screen, options);
-    std::error_code ec;
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    if (std::filesystem::is_regular_file(file, ec) && in) text << in.rdbuf();
-    if (!std::filesystem::is_regular_file(file, ec) || !in) {
-        std::fprintf(stderr, "pocketsim: %s is not a readable file\n", file.c_str());
-        return 2;
+    if ((!window && file.empty()) || (!window && !record.empty())) return usage();
+    options.file_name = file;
+    int status = 0;
+    std::optional<scenario::Script> script = file.empty() ? scenario::Script{} : read_scenario(file, status);
+    if (!script) return status;
+    if (window) {
+        pocketsim::LiveSettings settings{options, std::move(*script), record};
+        return open_window(screen, settings);
     }
     if (!parse_screen(screen, options)) return usage();
-    options.file_name = file;
-    scenario::Script script = scenario::parse(text.str(), file);
-    if (script.error) {
-        std::fprintf(stderr, "%s\n", script.error->c_str());
-        return 2;
-    }
     if (refuse_linked_output(options)) return 2;
+    std::error_code ec;
     std::filesystem::create_directories(options.out_dir, ec);
     std::ofstream log(std::filesystem::path(options.out_dir) / "log.txt", std::ios::binary | std::ios::trunc);
     // Line by line, so that a run that crashes leaves its log up to the crash.
-    int status = pocketsim::run(script, options, [&](const std::string& line) {
+    status = pocketsim::run(*script, options, [&](const std::string& line) {
         std::cout << line << std::endl;
         log << line << std::endl;
     });

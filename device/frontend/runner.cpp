@@ -49,9 +49,10 @@ public:
           height_(options.screen_height),
           showcase_(options.out_dir, emit) {}
 
-    int run(const scenario::Script& script) {
-        // The device's settings (and the size the coordinates were written
-        // for) come before every other command: they are the device's as it boots.
+    // Boots the device for the script: its settings (and the size its
+    // coordinates were written for) come before every other command, as the
+    // device's when it boots. 0, or 2 when it cannot run as written.
+    int boot(const scenario::Script& script) {
         bool booted = false;
         long long line_step_ms = options_.line_step_ms;
         for (const Command& cmd : script.commands) {
@@ -88,16 +89,46 @@ public:
             emit_(line);
         };
         Device::boot(config);
-        for (const Command& cmd : script.commands) {
-            if (cmd.verb() == "screen" || cmd.verb() == "line-step" || cmd.verb() == "coords") continue;
-            stamp(cmd.source);
-            if (!run_power_command(cmd, emit_)) {
-                execute(cmd);
-                settle();
-            }
-            boot_after_power_cut(emit_);
-            showcase_.catch_up(device_now());
+        return 0;
+    }
+
+    void play(const Command& cmd) {
+        if (cmd.verb() == "screen" || cmd.verb() == "line-step" || cmd.verb() == "coords") return;
+        stamp(cmd.source);
+        if (!run_power_command(cmd, emit_)) {
+            execute(cmd);
+            settle();
         }
+        pocketsim::boot_after_power_cut(emit_);
+        showcase_.catch_up(device_now());
+    }
+
+    // Waits as `wait` does, for as long as `look` decides while the device
+    // keeps pace with the host: the device time waited.
+    std::uint64_t wait_live(const Device::LiveLook& look) {
+        const std::uint64_t start = device_now();
+        {
+            Device& dev = Device::get();
+            Lock lk(dev.mu);
+            dev.wait_live(lk, device::require_self(), look);
+        }
+        // What pass_time does after its sleep, then what follows every command.
+        settle();
+        settle();
+        const std::uint64_t waited = device_now() - start;
+        stamp("wait " + std::to_string(waited), start);
+        showcase_.catch_up(device_now());
+        return waited;
+    }
+
+    // What play does after a command that the power cut short.
+    bool boot_after_power_cut() {
+        if (!pocketsim::boot_after_power_cut(emit_)) return false;
+        showcase_.catch_up(device_now());
+        return true;
+    }
+
+    int finish() {
         const std::string scenario_name = std::filesystem::path(options_.file_name).filename().string();
         if (std::string problem = showcase_.finish(scenario_name, failures_); !problem.empty()) {
             ++failures_;
@@ -108,15 +139,22 @@ public:
         return failures_ == 0 ? 0 : 1;
     }
 
+    const ScreenCoords& coords() const { return coords_; }
+    Showcase& showcase() { return showcase_; }
+
 private:
     int refuse(const Command& cmd, const std::string& why) {
         emit_(options_.file_name + ":" + std::to_string(cmd.line) + ": " + why);
         return 2;
     }
 
-    void stamp(const std::string& text) {
+    // The command's line in the log, after the device time it starts at. The
+    // time is read from the device directly: the driver's reading is no
+    // program's poll of the clock.
+    void stamp(const std::string& text) { stamp(text, device_now()); }
+    void stamp(const std::string& text, std::uint64_t at_ms) {
         char buf[32];
-        std::snprintf(buf, sizeof buf, "%7u > ", static_cast<unsigned>(ce::GetTickCount()));
+        std::snprintf(buf, sizeof buf, "%7u > ", static_cast<unsigned>(static_cast<ce::DWORD>(at_ms)));
         emit_(buf + text);
     }
 
@@ -219,11 +257,8 @@ private:
                    verb == "stroke") {
             touch_command(cmd, verb);
         } else if (verb == "key") {
-            static const std::pair<const char*, ce::UINT> keys[] = {
-                {"left", ce::VK_LEFT},     {"right", ce::VK_RIGHT}, {"up", ce::VK_UP},
-                {"down", ce::VK_DOWN},     {"return", ce::VK_RETURN}, {"escape", ce::VK_ESCAPE}};
-            for (auto& [name, vk] : keys)
-                if (cmd.words[1].text == name) device::inject_key(vk);
+            for (const scenario::KeyName& k : scenario::key_names())
+                if (cmd.words[1].text == k.name) device::inject_key(k.vk);
         } else if (verb == "windows") {
             print_windows();
         } else if (verb == "expect foreground") {
@@ -494,21 +529,6 @@ private:
         return out;
     }
 
-    static std::string quote(const std::string& text) {
-        std::string out = "\"";
-        for (char c : text) {
-            switch (c) {
-                case '\n': out += "\\n"; break;
-                case '\r': out += "\\r"; break;
-                case '\t': out += "\\t"; break;
-                case '"': out += "\\\""; break;
-                case '\\': out += "\\\\"; break;
-                default: out += c;
-            }
-        }
-        return out + "\"";
-    }
-
     void expect_file(const Command& cmd) {
         device::StorageLease lease;
         std::string bytes;
@@ -529,9 +549,9 @@ private:
                 want += static_cast<char>(std::stoi(cmd.words[i].text, nullptr, 16));
             if (bytes != want) fail(cmd, hex_of(want), hex_of(bytes));
         } else if (how == "text") {
-            if (bytes != cmd.words[4].text) fail(cmd, quote(cmd.words[4].text), quote(bytes));
+            if (bytes != cmd.words[4].text) fail(cmd, scenario::quote(cmd.words[4].text), scenario::quote(bytes));
         } else if (bytes.find(cmd.words[4].text) == std::string::npos) {
-            fail(cmd, "text holding " + quote(cmd.words[4].text), quote(bytes));
+            fail(cmd, "text holding " + scenario::quote(cmd.words[4].text), scenario::quote(bytes));
         }
     }
 
@@ -542,11 +562,11 @@ private:
         auto describe = [](const std::optional<device::RegValue>& v) -> std::string {
             if (!v) return "absent";
             if (auto n = v->AsDword()) return std::to_string(*n);
-            if (auto s = v->AsString()) return quote(device::narrow(*s));
+            if (auto s = v->AsString()) return scenario::quote(device::narrow(*s));
             return "a value of type " + std::to_string(v->type);
         };
         std::string expected = !want.quoted && want.text == "absent" ? "absent"
-                               : want.quoted                        ? quote(want.text)
+                               : want.quoted                        ? scenario::quote(want.text)
                                                                     : std::to_string(static_cast<ce::DWORD>(num(cmd, 4)));
         if (describe(value) != expected) fail(cmd, expected, describe(value));
     }
@@ -597,7 +617,7 @@ private:
         std::lock_guard<std::mutex> g(device_log_mu_);
         for (const std::string& line : device_log_)
             if (line.find(want) != std::string::npos) return;
-        fail(cmd, "a line of the device log holding " + quote(want),
+        fail(cmd, "a line of the device log holding " + scenario::quote(want),
              "none among " + std::to_string(device_log_.size()) + " lines");
     }
 
@@ -706,7 +726,7 @@ private:
             if (w->title.size() > kTitleShown) title += "...";
             std::snprintf(buf, sizeof buf, "%*s0x%05lx %s %s (%d,%d)-(%d,%d) %s %s proc=%s",
                           depth * 2, "", static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(w->handle)),
-                          device::narrow(w->cls->name).c_str(), quote(title).c_str(), r.left,
+                          device::narrow(w->cls->name).c_str(), scenario::quote(title).c_str(), r.left,
                           r.top, r.right, r.bottom, (w->style & ce::WS_VISIBLE) ? "visible" : "hidden",
                           w->process != nullptr ? device::narrow(device::file_name_of(w->process->path)).c_str()
                                                 : "driver",
@@ -731,10 +751,36 @@ private:
 
 }  // namespace
 
+struct Player::Impl {
+    Impl(const Options& options, const std::function<void(const std::string&)>& emit) : runner(options, emit) {}
+    Runner runner;
+};
+
+Player::Player(const Options& options, std::function<void(const std::string&)> emit)
+    : impl_(std::make_unique<Impl>(options, std::move(emit))) {}
+
+Player::~Player() = default;
+
+int Player::boot(const scenario::Script& script) { return impl_->runner.boot(script); }
+
+void Player::play(const scenario::Command& cmd) { impl_->runner.play(cmd); }
+
+std::uint64_t Player::wait_live(const device::Device::LiveLook& look) { return impl_->runner.wait_live(look); }
+
+bool Player::boot_after_power_cut() { return impl_->runner.boot_after_power_cut(); }
+
+int Player::finish() { return impl_->runner.finish(); }
+
+const ScreenCoords& Player::coords() const { return impl_->runner.coords(); }
+
+bool Player::recording_pictures() const { return impl_->runner.showcase().recording(); }
+
 int run(const scenario::Script& script, const Options& options,
         const std::function<void(const std::string&)>& emit) {
-    Runner runner(options, emit);
-    return runner.run(script);
+    Player player(options, emit);
+    if (int status = player.boot(script); status != 0) return status;
+    for (const scenario::Command& cmd : script.commands) player.play(cmd);
+    return player.finish();
 }
 
 }  // namespace pocketsim

@@ -81,6 +81,12 @@ bool is_hex_byte(const Word& w) {
     return true;
 }
 
+constexpr KeyName kKeyNames[] = {
+    {"left", ce::VK_LEFT},     {"right", ce::VK_RIGHT},   {"up", ce::VK_UP},   {"down", ce::VK_DOWN},
+    {"return", ce::VK_RETURN}, {"escape", ce::VK_ESCAPE}, {"backspace", ce::VK_BACK},
+    {"tab", ce::VK_TAB},       {"delete", ce::VK_DELETE}, {"home", ce::VK_HOME}, {"end", ce::VK_END},
+};
+
 // The messages `send` knows by name.
 struct MessageName {
     const char* name;
@@ -346,11 +352,13 @@ const std::vector<Rule>& rules() {
              return points_then_numbers(a, 2, 1, 2, "stroke X1 Y1 X2 Y2 MS [N] (either point may be a PLACE)");
          }},
         {"key", [](const Args& a) {
-             static const char* names[] = {"left", "right", "up", "down", "return", "escape"};
-             bool ok = a.size() == 1;
              bool known = false;
-             for (const char* n : names) known = known || (ok && a[0].text == n);
-             return need(ok && known, "key left|right|up|down|return|escape");
+             std::string usage = "key ";
+             for (const KeyName& k : key_names()) {
+                 known = known || (a.size() == 1 && !a[0].quoted && a[0].text == k.name);
+                 usage += std::string(usage.size() > 4 ? "|" : "") + k.name;
+             }
+             return need(known, usage.c_str());
          }},
         {"choose", [](const Args& a) { return need(a.size() == 1 && a[0].quoted, "choose \"TEXT\""); }},
         {"rotate", [](const Args& a) { return need(a.empty(), "rotate"); }},
@@ -363,6 +371,7 @@ const std::vector<Rule>& rules() {
         {"reset", [](const Args& a) { return need(a.empty(), "reset"); }},
         {"fault", fault_args},
         {"type", [](const Args& a) { return need(a.size() == 1 && a[0].quoted, "type \"TEXT\""); }},
+        {"text", [](const Args& a) { return need(a.size() == 1 && a[0].quoted, "text \"TEXT\""); }},
         {"tab", [](const Args& a) { return need(a.size() == 1 && a[0].quoted, "tab \"TITLE\""); }},
         {"expect text", [](const Args& a) {
              bool ok = a.size() == 2 && is_control_id(a[0]) && a[1].quoted;
@@ -545,6 +554,23 @@ bool read_point(const std::vector<Word>& words, std::size_t& at, PointSpec& out)
     out = PointSpec{Place::None, x, y, {}};
     at += 2;
     return true;
+}
+
+std::span<const KeyName> key_names() { return kKeyNames; }
+
+std::string quote(std::string_view text) {
+    std::string out = "\"";
+    for (char c : text) {
+        switch (c) {
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            default: out += c;
+        }
+    }
+    return out + "\"";
 }
 
 bool parse_size(const std::string& text, long long& width, long long& height) {

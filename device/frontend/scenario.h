@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,6 +84,17 @@ bool to_int(const std::string& s, long long& out);
 // Parses a program's exit code: "0x" and one to eight hex digits, or a
 // decimal number from 0 to 4294967295; false for anything else.
 bool to_exit_code(const std::string& s, unsigned long& out);
+
+// The device's keys by the names `key` takes, with their virtual keys.
+struct KeyName {
+    const char* name;
+    unsigned vk;
+};
+std::span<const KeyName> key_names();
+
+// Text as a scenario writes it: in double quotes, with the escapes the
+// parser reads back to the same text.
+std::string quote(std::string_view text);
 
 // Comparison operators of the expect commands.
 bool compare(long long found, const std::string& op, long long expected);

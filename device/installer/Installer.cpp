@@ -414,4 +414,11 @@ std::string uninstall_package(const std::u16string& name, std::string* told) {
     return run_installer(u"/uninstall " + name, told);
 }
 
+bool package_installed(const std::u16string& name) {
+    StorageLease lease;
+    DWORD attributes = 0;
+    return lease.fs() != nullptr &&
+           lease.fs()->GetAttributes(kRecordFolder + u"\\" + name + u".manifest", &attributes) == ERROR_SUCCESS;
+}
+
 }  // namespace device

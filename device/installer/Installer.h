@@ -23,5 +23,8 @@ namespace device {
 std::string install_package(const std::string& host_package_dir, std::string* told = nullptr);
 // Runs the installer to remove the installed package NAME; waits as above.
 std::string uninstall_package(const std::u16string& name, std::string* told = nullptr);
+// The installer keeps a record of the package NAME: it is installed. Any host
+// thread; reads the device folder, makes no device call.
+bool package_installed(const std::u16string& name);
 
 }  // namespace device

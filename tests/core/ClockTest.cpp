@@ -1,6 +1,8 @@
 // The device clock: Sleep, timers and waits in virtual time, and real time.
 #include "DeviceTest.h"
 
+#include <chrono>
+
 namespace coretest {
 namespace {
 
@@ -236,6 +238,76 @@ TEST_F(ClockTest, APollLetsARunnableThreadGoFirst) {
     EXPECT_EQ(GetTickCount(), start);
     WaitForSingleObject(t, INFINITE);
     CloseHandle(t);
+}
+
+DWORD ticker(void*) {
+    for (int i = 0; i < 6; ++i) {
+        Sleep(7);
+        g_events.push_back({"tick", GetTickCount()});
+    }
+    return 0;
+}
+
+DWORD busy_waiter(void*) {
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < 12) {
+    }
+    g_events.push_back({"waited", GetTickCount()});
+    return 0;
+}
+
+// A run of a ticking thread, a busy-waiting one and the driver, which waits
+// twice and notes the time: on the virtual clock with Sleep, or keeping pace
+// with the host, each wait a wait_live whose look names its end only at its
+// second look. Answers what happened when, and how many looks there were.
+std::vector<std::pair<std::string, DWORD>> paced_run(bool paced, int* looks = nullptr) {
+    g_events.clear();
+    device::Device& dev = device::Device::boot(device::Config{});
+    HANDLE threads[] = {CreateThread(nullptr, 0, ticker, nullptr, 0, nullptr),
+                        CreateThread(nullptr, 0, busy_waiter, nullptr, 0, nullptr)};
+    Sleep(3);
+    if (paced) {
+        device::Lock lk(dev.mu);
+        dev.keep_pace_with_host(lk);
+    }
+    for (DWORD ms : {15u, 20u}) {
+        if (!paced) {
+            Sleep(ms);
+        } else {
+            device::Lock lk(dev.mu);
+            const std::uint64_t end = dev.now_ms() + ms;
+            int seen = 0;
+            dev.wait_live(lk, device::require_self(), [&](std::uint64_t) {
+                device::Device::LiveAnswer answer;
+                // First only a look again soon; from the second on, the end.
+                if (seen++ == 0) answer.look_again = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
+                else answer.wake_ms = end;
+                return answer;
+            });
+            if (looks != nullptr) *looks += seen;
+        }
+        g_events.push_back({"driver", GetTickCount()});
+    }
+    for (HANDLE t : threads) {
+        WaitForSingleObject(t, INFINITE);
+        CloseHandle(t);
+    }
+    device::Device::shutdown();
+    return g_events;
+}
+
+// Keeping pace with the host changes when the device runs, never what it
+// does: the run is the virtual clock's, event for event, and the device's
+// time never runs ahead of the host's.
+TEST(PacedClock, KeepsPaceWithTheHostAndGivesTheVirtualRun) {
+    const auto virtual_run = paced_run(false);
+    ASSERT_EQ(virtual_run.size(), 9u);
+    EXPECT_EQ(virtual_run.back(), (std::pair<std::string, DWORD>{"tick", 42}));
+    int looks = 0;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(paced_run(true, &looks), virtual_run);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(42 - 3));
+    EXPECT_GE(looks, 4);
 }
 
 TEST(RealClock, FollowsHostTime) {

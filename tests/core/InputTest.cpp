@@ -97,6 +97,30 @@ TEST_F(DeviceTest, KeysGoToTheFocusWindowAndTranslateToCharacters) {
     EXPECT_EQ(recorded({WM_KEYDOWN, WM_KEYUP, WM_CHAR}), expected);
 }
 
+// Typed text: each character a key pressed and released around it, its own
+// character (not one made from the key: "H" is no "h"), and a character
+// without a key of its own on key 0, as the input panel sends it. It goes to
+// the foreground thread's focus, not to the focus another thread keeps.
+TEST_F(DeviceTest, TypedTextComesAsKeyCharacterAndKeyUp) {
+    spawn_window(u"B");
+    HWND a = spawn_window(u"A");
+    records().clear();
+    for (char16_t c : std::u16string(u"Hi 7,\u00e9")) device::inject_text(c);
+    device::inject_key(VK_BACK);
+    settle();
+    const auto up = static_cast<LPARAM>(0xC0000001u);
+    const std::vector<Record> expected = {
+        {a, WM_KEYDOWN, 'H', 1}, {a, WM_CHAR, u'H', 1},     {a, WM_KEYUP, 'H', up},
+        {a, WM_KEYDOWN, 'I', 1}, {a, WM_CHAR, u'i', 1},     {a, WM_KEYUP, 'I', up},
+        {a, WM_KEYDOWN, VK_SPACE, 1}, {a, WM_CHAR, u' ', 1}, {a, WM_KEYUP, VK_SPACE, up},
+        {a, WM_KEYDOWN, '7', 1}, {a, WM_CHAR, u'7', 1},     {a, WM_KEYUP, '7', up},
+        {a, WM_KEYDOWN, 0, 1},   {a, WM_CHAR, u',', 1},     {a, WM_KEYUP, 0, up},
+        {a, WM_KEYDOWN, 0, 1},   {a, WM_CHAR, u'\u00e9', 1}, {a, WM_KEYUP, 0, up},
+        {a, WM_KEYDOWN, VK_BACK, 1}, {a, WM_CHAR, VK_BACK, 1}, {a, WM_KEYUP, VK_BACK, up},
+    };
+    EXPECT_EQ(recorded({WM_KEYDOWN, WM_KEYUP, WM_CHAR}), expected);
+}
+
 constexpr UINT kBusy = WM_APP + 31;
 
 // The path GetMouseMovePoints gave at each stylus message, and how a buffer

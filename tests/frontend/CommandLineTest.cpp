@@ -95,12 +95,31 @@ TEST_F(CommandLineTest, OnlyTheWindowLoadsSdl) {
     EXPECT_EQ(libraries.str().find("SDL"), std::string::npos) << libraries.str();
 
     if (!fs::exists(fs::path(ZEM_BINARY_DIR) / "device" / "pocketsim-window.so")) GTEST_SKIP() << "built without SDL2";
-    // A video driver that does not exist stops the window at its first step.
-    ::setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
-    Result r = pocketsim("--window --out " + (scratch_ / "out").string(), scratch_);
-    ::unsetenv("SDL_VIDEODRIVER");
+    // A video driver that does not exist stops the window at its first
+    // step, and so does one that shows nothing: no window can be shown, and
+    // no device boots.
+    for (const char* driver : {"no-such-driver", "dummy", "offscreen"}) {
+        ::setenv("SDL_VIDEODRIVER", driver, 1);
+        Result r = pocketsim("--window --out " + (scratch_ / "out").string(), scratch_);
+        ::unsetenv("SDL_VIDEODRIVER");
+        EXPECT_EQ(r.status, 2) << driver;
+        EXPECT_NE(r.errors.find("no window can be shown"), std::string::npos) << r.errors;
+        EXPECT_FALSE(fs::exists(scratch_ / "out" / "device")) << driver;
+    }
+}
+
+// The window's scenario is read and checked before anything opens; a
+// recording needs a window.
+TEST_F(CommandLineTest, TheWindowsScenarioAndRecordingAreCheckedFirst) {
+    std::ofstream(scratch_ / "bad.scn") << "launch\n";
+    Result r = pocketsim("--window --out " + (scratch_ / "out").string() + " " + (scratch_ / "bad.scn").string(),
+                         scratch_);
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.errors.find("no window can be opened here"), std::string::npos) << r.errors;
+    EXPECT_NE(r.errors.find("bad.scn:1: usage: launch"), std::string::npos) << r.errors;
+    r = pocketsim("--record " + (scratch_ / "rec.scn").string() + " " + (scratch_ / "ok.scn").string(), scratch_);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.errors.find("usage:"), std::string::npos) << r.errors;
+    EXPECT_FALSE(fs::exists(scratch_ / "rec.scn"));
 }
 
 }  // namespace

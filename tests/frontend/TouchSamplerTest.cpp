@@ -69,4 +69,22 @@ TEST(TouchSampler, DownAndUpPassAtOnceAndHoverIsNotATouch) {
     EXPECT_EQ(touch.sample(5), (TouchEvent{Touch::Move, 1, 0}));
 }
 
+// How long a held move waits for its reading: what the live session sleeps
+// the device for.
+TEST(TouchSampler, TellsHowLongTheHeldMoveWaits) {
+    TouchSampler touch;
+    touch.down(10, 10, 100);
+    EXPECT_EQ(touch.wait_ms(103), std::nullopt) << "nothing held";
+    touch.move(11, 10);
+    EXPECT_EQ(touch.wait_ms(103), 7u);
+    EXPECT_EQ(touch.wait_ms(110), 0u);
+    EXPECT_EQ(touch.wait_ms(140), 0u) << "a reading long due is due now";
+    EXPECT_TRUE(touch.sample(140));
+    touch.move(12, 10);
+    EXPECT_EQ(touch.wait_ms(141), 9u) << "from the last reading on";
+    touch.down(0, 0, 0xFFFFFFFEu);
+    touch.move(1, 0);
+    EXPECT_EQ(touch.wait_ms(2), 6u) << "across the tick count's wrap";
+}
+
 }  // namespace

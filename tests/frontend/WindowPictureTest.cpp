@@ -1,5 +1,5 @@
 // The interactive window's picture: the trail only while the finger is down;
-// F2's screenshots numbered without overwriting.
+// F2's screenshots named without overwriting.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -39,16 +39,13 @@ TEST(WindowPicture, ShowsTheTrailWhileTheFingerIsDownAndNumbersItsShots) {
     device::inject_touch(device::Touch::Up, 120, 200);
     device::Device::shutdown();
 
-    // A file of the first name is kept; the next free number is taken.
+    // A file of a name is kept: the next free number is taken.
+    EXPECT_EQ(pocketsim::next_shot_name(folder.string()), "shot-001");
     ASSERT_TRUE(device::gdi::WritePng(plain, (folder / "shot-001.png").string()));
-    EXPECT_EQ(pocketsim::write_window_shot(touching, folder.string()), (folder / "shot-002.png").string());
-    EXPECT_EQ(pocketsim::write_window_shot(plain, folder.string()), (folder / "shot-003.png").string());
-    const auto kept = device::gdi::ReadPng((folder / "shot-001.png").string());
-    const auto second = device::gdi::ReadPng((folder / "shot-002.png").string());
-    ASSERT_TRUE(kept && second);
-    EXPECT_TRUE(*kept == plain);
-    EXPECT_TRUE(*second == touching);
-    EXPECT_EQ(pocketsim::write_window_shot(plain, (folder / "missing").string()), "");
+    ASSERT_TRUE(device::gdi::WritePng(plain, (folder / "shot-003.png").string()));
+    EXPECT_EQ(pocketsim::next_shot_name(folder.string()), "shot-002");
+    ASSERT_TRUE(device::gdi::WritePng(plain, (folder / "shot-002.png").string()));
+    EXPECT_EQ(pocketsim::next_shot_name(folder.string()), "shot-004");
 }
 
 }  // namespace
