@@ -93,8 +93,7 @@ private:
     void read();
     void on_read(error_code ec);
     void answer(const http::request<http::string_body>& request);
-    void reply(http::status status, std::string type, std::string body, bool keep_alive,
-               const char* disposition = nullptr);
+    void reply(http::status status, std::string type, std::string body, bool keep_alive);
     void drain(std::size_t drained);
     void refuse(http::status status, std::string why) { reply(status, "text/plain; charset=utf-8", why + "\n", false); }
 
@@ -301,14 +300,12 @@ void Connection::answer(const http::request<http::string_body>& request) {
     if (target->path == "/state") return reply(http::status::ok, "application/json", server_.state(), keep);
     if (target->path == "/screen.png") {
         if (server_.picture_serial() == 0) return refuse(http::status::service_unavailable, "the device is still starting");
-        return reply(http::status::ok, "image/png", device::gdi::EncodePng(server_.picture()), keep,
-                     "inline; filename=\"pocketsim-screen.png\"");
+        return reply(http::status::ok, "image/png", device::gdi::EncodePng(server_.picture()), keep);
     }
     refuse(http::status::not_found, "no such page");
 }
 
-void Connection::reply(http::status status, std::string type, std::string body, bool keep_alive,
-                       const char* disposition) {
+void Connection::reply(http::status status, std::string type, std::string body, bool keep_alive) {
     response_ = std::make_shared<http::response<http::string_body>>(status, 11);
     http::response<http::string_body>& r = *response_;
     r.set(http::field::server, "pocketsim");
@@ -322,7 +319,6 @@ void Connection::reply(http::status status, std::string type, std::string body, 
               "default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; connect-src 'self'; "
               "img-src 'self'; frame-ancestors 'none'");
     if (status == http::status::method_not_allowed) r.set(http::field::allow, "GET");
-    if (disposition != nullptr) r.set(http::field::content_disposition, disposition);
     r.keep_alive(keep_alive);
     r.body() = std::move(body);
     r.prepare_payload();

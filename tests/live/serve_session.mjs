@@ -244,6 +244,7 @@ try {
   const recording = fs.readFileSync(path.join(out, "session.scn"), "utf8");
   for (const want of [/^down /m, /^move /m, /^up /m, /^text "H"$/m, /^text "i"$/m, /^key down$/m, /^wait \d+$/m])
     if (!want.test(recording)) fail("the recording has no line like " + want);
+  ok("the recording holds the touches, the typed text and the key");
   fs.writeFileSync(path.join(out, "checked.scn"), recording + 'expect foreground "Notes"\n');
   const replay = spawnSync(pocketsim, ["--out", path.join(out, "replay"), path.join(out, "checked.scn")], { encoding: "utf8" });
   if (replay.status !== 0) fail("the recording did not play back to Notes in front:\n" + replay.stdout.split("\n").filter((l) => /FAIL|expected|found/.test(l)).join("\n"));
