@@ -5,13 +5,42 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # Debian packages the build, the tests and the device need.
 PACKAGES=(cmake ninja-build g++ clang libgtest-dev libgmock-dev libbenchmark-dev
-          libfreetype-dev libpng-dev zlib1g-dev fonts-wine fonts-dejavu-core libsdl2-dev xvfb xdotool)
+          libfreetype-dev libpng-dev zlib1g-dev fonts-wine fonts-dejavu-core libsdl2-dev xvfb xdotool
+          libboost-dev)
 
 ensure_packages() {
     local missing=()
     for p in "${PACKAGES[@]}"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
     done
+    install_packages "${missing[@]}"
+}
+
+# The browser test of pocketsim --serve: the distribution's Chromium, Node.js
+# and npm (looked for as commands, since Node.js may come from elsewhere with
+# npm inside), and playwright-core from the npm registry in tools/web, never
+# installed globally.
+ensure_browser_tools() {
+    local missing=()
+    command -v chromium >/dev/null 2>&1 || missing+=(chromium)
+    command -v node >/dev/null 2>&1 || missing+=(nodejs)
+    command -v npm >/dev/null 2>&1 || missing+=(npm)
+    install_packages "${missing[@]}"
+    local web="$ROOT/tools/web"
+    local want have
+    want=$(node -p "require('$web/package.json').dependencies['playwright-core']")
+    have=$(node -p "try { require('$web/node_modules/playwright-core/package.json').version } catch { '' }")
+    [ "$want" = "$have" ] && return 0
+    echo "Installing playwright-core $want into tools/web/node_modules"
+    if ! (cd "$web" && npm ci --no-audit --no-fund --loglevel=error >/dev/null); then
+        echo "error: npm could not install playwright-core into $web/node_modules" >&2
+        exit 1
+    fi
+}
+
+# install_packages PACKAGE...: installs those through apt, or says how.
+install_packages() {
+    local missing=("$@")
     [ ${#missing[@]} -eq 0 ] && return 0
     echo "Installing missing packages: ${missing[*]}"
     local sudo=""

@@ -18,7 +18,9 @@
 #include "device/frontend/TouchSampler.h"
 #include "device/frontend/WindowPicture.h"
 #include "device/installer/Installer.h"
+#include "device/storage/Utf8.h"
 #include "platform/api/text.h"
+#include "platform/api/window.h"
 
 namespace pocketsim {
 
@@ -99,6 +101,7 @@ struct LiveSession::Impl {
     device::gdi::Surface shown;          // mu: the picture faces get
     std::uint64_t shown_serial = 0;      // mu
     std::string title;                   // mu
+    LiveState state;                     // mu
 
     // The session thread's own.
     std::ofstream log;
@@ -170,7 +173,13 @@ struct LiveSession::Impl {
             // What came before the end is played first.
             if (!line && stopping) break;
             if (!line) continue;
+            // Every face builds its lines from the scenario language; one
+            // that does not parse is dropped and said, never played or recorded.
             const scenario::Script one = scenario::parse(*line, "live");
+            if (one.error || one.commands.size() != 1) {
+                emit("pocketsim: input dropped: " + one.error.value_or("not one command: " + *line));
+                continue;
+            }
             record(*line);
             detached([&] { player->play(one.commands.front()); });
         }
@@ -372,6 +381,14 @@ struct LiveSession::Impl {
         return state;
     }
 
+    static std::string foreground_title() {
+        const ce::HWND fg = ce::GetForegroundWindow();
+        Device& dev = Device::get();
+        device::Lock lk(dev.mu);
+        const device::Window* w = fg != nullptr ? dev.window(fg) : nullptr;
+        return w != nullptr ? device::ToUtf8(w->title).value_or("") : "";
+    }
+
     // Composes a new picture when the device has run or the help changed,
     // no sooner than kPictureGap after the last: the host instant to look
     // again at for one that is owed.
@@ -386,6 +403,7 @@ struct LiveSession::Impl {
         window_picture(device::last_touch_trail().finger_down, frame);
         const DeviceState state = device_state();
         if (help_shown) draw_help(frame, state);
+        const LiveState live_state{true, frame.width(), frame.height(), foreground_title(), state};
         const std::string title = "pocketsim \u2014 " + std::to_string(frame.width()) + "x" +
                                   std::to_string(frame.height()) + " \u2014 " + describe(state);
         bool news = false;
@@ -396,8 +414,9 @@ struct LiveSession::Impl {
                 ++shown_serial;
                 news = true;
             }
-            if (title != this->title) {
+            if (title != this->title || !(live_state == this->state)) {
                 this->title = title;
+                this->state = live_state;
                 news = true;
             }
         }
@@ -490,6 +509,11 @@ std::uint64_t LiveSession::picture(std::uint64_t seen, device::gdi::Surface& out
 std::string LiveSession::title() const {
     std::lock_guard<std::mutex> g(impl_->mu);
     return impl_->title;
+}
+
+LiveState LiveSession::state() const {
+    std::lock_guard<std::mutex> g(impl_->mu);
+    return impl_->state;
 }
 
 }  // namespace pocketsim

@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "device/core/Input.h"
+#include "device/frontend/HelpOverlay.h"
 #include "device/frontend/LiveKeys.h"
 #include "device/frontend/runner.h"
 #include "device/gdi/Surface.h"
@@ -31,6 +32,17 @@ struct LiveSettings {
     Options options;               // the screen, the line step, the output folder
     scenario::Script script;       // played first; may hold no command
     std::string record_path;       // where the session is recorded; empty: nowhere
+};
+
+// What the device shows at the last picture: for faces that report it.
+struct LiveState {
+    bool pictured = false;  // false until the first picture: nothing below is known yet
+    int width = 0;          // the screen, in pixels
+    int height = 0;
+    std::string foreground; // the foreground window's title in UTF-8 ("" when there is none)
+    DeviceState device;
+
+    friend bool operator==(const LiveState&, const LiveState&) = default;
 };
 
 class LiveSession {
@@ -70,6 +82,8 @@ public:
     // "pocketsim — 240x320 — ..." with whether the product is installed and
     // its engine runs; kept current.
     std::string title() const;
+    // The state at the last picture; kept current as the title is.
+    LiveState state() const;
 
 private:
     struct Impl;

@@ -4,6 +4,9 @@
 // Opens the device in a window, the product installed, the mouse as the
 // finger, after the scenario when one is given; --record writes the session
 // to FILE as a scenario.
+// pocketsim --serve [HOST:]PORT [--screen WxH] [--line-step MS] [--out DIR] [--record FILE] [SCENARIO]
+// The same live device served as a web page at HOST (127.0.0.1 unless
+// named) and PORT, behind a token it prints with the address.
 // --line-step sets the device time a control's line step costs (default 4 ms).
 #include <dlfcn.h>
 
@@ -15,6 +18,7 @@
 #include <sstream>
 
 #include "device/frontend/InteractiveWindow.h"
+#include "device/frontend/WebServer.h"
 #include "device/frontend/runner.h"
 #include "device/frontend/scenario.h"
 
@@ -23,7 +27,9 @@ namespace {
 int usage() {
     std::fprintf(stderr, "usage: pocketsim [--screen WxH] [--line-step MS] [--out DIR] SCENARIO\n"
                          "       pocketsim --window [--screen WxH] [--line-step MS] [--out DIR] [--record FILE] "
-                         "[SCENARIO]\n");
+                         "[SCENARIO]\n"
+                         "       pocketsim --serve [HOST:]PORT [--screen WxH] [--line-step MS] [--out DIR] "
+                         "[--record FILE] [SCENARIO]\n");
     return 2;
 }
 
@@ -107,6 +113,17 @@ int open_window(const std::string& screen, pocketsim::LiveSettings& settings) {
 #endif
 }
 
+int serve_page(const std::string& screen, pocketsim::ServeSettings& settings) {
+    if (!parse_screen(screen, settings.live.options)) return usage();
+    if (refuse_linked_output(settings.live.options)) return 2;
+#ifdef ZEM_HAVE_SERVE
+    return pocketsim::serve(settings);
+#else
+    std::fprintf(stderr, "pocketsim: built without Boost, so it serves no page; install libboost-dev and rebuild\n");
+    return 2;
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -115,9 +132,17 @@ int main(int argc, char** argv) {
     std::string screen;
     std::string record;
     bool window = false;
+    std::optional<pocketsim::web::ListenAddress> serve;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--window") window = true;
+        else if (arg == "--serve" && i + 1 < argc) {
+            serve = pocketsim::web::parse_listen_address(argv[++i]);
+            if (!serve) {
+                std::fprintf(stderr, "pocketsim: --serve takes [HOST:]PORT, e.g. 8080 or 0.0.0.0:8080 or [::1]:8080\n");
+                return usage();
+            }
+        }
         else if (arg == "--screen" && i + 1 < argc) screen = argv[++i];
         else if (arg == "--out" && i + 1 < argc) options.out_dir = argv[++i];
         else if (arg == "--record" && i + 1 < argc) record = argv[++i];
@@ -128,7 +153,8 @@ int main(int argc, char** argv) {
         else if (file.empty()) file = arg;
         else return usage();
     }
-    if ((!window && file.empty()) || (!window && !record.empty())) return usage();
+    const bool live = window || serve;
+    if ((window && serve) || (!live && file.empty()) || (!live && !record.empty())) return usage();
     options.file_name = file;
     int status = 0;
     std::optional<scenario::Script> script = file.empty() ? scenario::Script{} : read_scenario(file, status);
@@ -136,6 +162,10 @@ int main(int argc, char** argv) {
     if (window) {
         pocketsim::LiveSettings settings{options, std::move(*script), record};
         return open_window(screen, settings);
+    }
+    if (serve) {
+        pocketsim::ServeSettings settings{{options, std::move(*script), record}, *serve};
+        return serve_page(screen, settings);
     }
     if (!parse_screen(screen, options)) return usage();
     if (refuse_linked_output(options)) return 2;

@@ -15,6 +15,32 @@ namespace {
 constexpr int kScreenshotDeflateLevel = 1;
 constexpr int kScreenshotFilters = PNG_FILTER_NONE;
 
+// Writes the header of an 8-bit RGB picture and sets libpng up to take the
+// surface's rows as they are. Inside the caller's setjmp.
+void begin_rgb(png_structp png, png_infop info, int width, int height) {
+    // Screens are large flat areas: the fastest deflate level without row
+    // filters gives files as small as the default's, several times faster.
+    png_set_compression_level(png, kScreenshotDeflateLevel);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, kScreenshotFilters);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_write_info(png, info);
+    // Rows go straight from the surface: libpng drops the unused top byte
+    // of each 0x00RRGGBB word and puts the channels in order.
+    if constexpr (std::endian::native == std::endian::little) {
+        png_set_bgr(png);
+        png_set_filler(png, 0, PNG_FILLER_AFTER);
+    } else {
+        png_set_filler(png, 0, PNG_FILLER_BEFORE);
+    }
+}
+
+void append_bytes(png_structp png, png_bytep data, png_size_t length) {
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+
+void no_flush(png_structp) {}
+
 }  // namespace
 
 struct PngStream::State {
@@ -39,21 +65,7 @@ PngStream::PngStream(const std::string& host_path, int width, int height) : stat
         return;
     }
     png_init_io(s.png, s.file);
-    // Screens are large flat areas: the fastest deflate level without row
-    // filters gives files as small as the default's, several times faster.
-    png_set_compression_level(s.png, kScreenshotDeflateLevel);
-    png_set_filter(s.png, PNG_FILTER_TYPE_BASE, kScreenshotFilters);
-    png_set_IHDR(s.png, s.info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
-    png_write_info(s.png, s.info);
-    // Rows go straight from the surface: libpng drops the unused top byte
-    // of each 0x00RRGGBB word and puts the channels in order.
-    if constexpr (std::endian::native == std::endian::little) {
-        png_set_bgr(s.png);
-        png_set_filler(s.png, 0, PNG_FILLER_AFTER);
-    } else {
-        png_set_filler(s.png, 0, PNG_FILLER_BEFORE);
-    }
+    begin_rgb(s.png, s.info, width, height);
 }
 
 PngStream::~PngStream() {
@@ -99,6 +111,23 @@ bool WritePng(const Surface& surface, const std::string& host_path) {
     if (surface.empty()) return false;
     PngStream stream(host_path, surface.width(), surface.height());
     return stream.add(surface, surface.height()) && stream.finish();
+}
+
+std::string EncodePng(const Surface& surface) {
+    std::string out;
+    if (surface.empty()) return out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    if (info == nullptr || setjmp(png_jmpbuf(png)) != 0) {
+        png_destroy_write_struct(&png, &info);
+        return "";
+    }
+    png_set_write_fn(png, &out, append_bytes, no_flush);
+    begin_rgb(png, info, surface.width(), surface.height());
+    for (int y = 0; y < surface.height(); ++y) png_write_row(png, reinterpret_cast<png_const_bytep>(surface.row(y)));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
 }
 
 std::optional<Surface> ReadPng(const std::string& host_path, AlphaPlane* alpha) {

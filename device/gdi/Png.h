@@ -35,6 +35,10 @@ private:
 // surface is empty or the file cannot be written.
 bool WritePng(const Surface& surface, const std::string& host_path);
 
+// The surface as the bytes of an 8-bit RGB PNG file; empty when the
+// surface is empty or libpng fails.
+std::string EncodePng(const Surface& surface);
+
 // Reads any PNG into a surface; its transparency, if `alpha` is given, goes
 // there (opaque throughout for an image without any). Nothing when the file
 // is missing, not a PNG, or larger than a surface may be.

@@ -122,4 +122,28 @@ TEST_F(CommandLineTest, TheWindowsScenarioAndRecordingAreCheckedFirst) {
     EXPECT_FALSE(fs::exists(scratch_ / "rec.scn"));
 }
 
+// --serve reads its address, and listens, before a device boots: an
+// address that is none, or one this machine cannot listen on, stops it at
+// once with a message; it is a face of its own, not the window's.
+TEST_F(CommandLineTest, TheServersAddressIsCheckedBeforeTheDeviceBoots) {
+    struct Case {
+        const char* args;
+        const char* says;
+    } cases[] = {
+        {"--serve 80x", "--serve takes [HOST:]PORT"},
+        {"--serve ::1:80", "--serve takes [HOST:]PORT"},
+        {"--serve 70000", "--serve takes [HOST:]PORT"},
+        {"--serve 0 --window", "usage:"},
+        // An address of the documentation's own range, which no machine has.
+        {"--serve 192.0.2.1:0", "cannot listen on 192.0.2.1"},
+    };
+    for (const Case& c : cases) {
+        Result r = pocketsim(std::string(c.args) + " --out " + (scratch_ / "out").string(), scratch_);
+        if (r.errors.find("built without Boost") != std::string::npos) GTEST_SKIP() << "built without Boost";
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_NE(r.errors.find(c.says), std::string::npos) << c.args << ": " << r.errors;
+        EXPECT_FALSE(fs::exists(scratch_ / "out" / "device")) << c.args;
+    }
+}
+
 }  // namespace

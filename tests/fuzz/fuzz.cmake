@@ -12,3 +12,6 @@ zem_fuzz(fuzz_skinindex options_code pocketdevice)
 zem_fuzz(fuzz_skinimage options_code pocketdevice)
 zem_fuzz(fuzz_program_names options_code pocketdevice)
 zem_fuzz(fuzz_command_line switcher_code pocketdevice)
+# What pocketsim --serve reads from the network: the page's messages, the
+# token in a request's target, and the --serve address.
+zem_fuzz(fuzz_web_input scenario_runner)

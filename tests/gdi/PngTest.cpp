@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 
 #include "device/gdi/Png.h"
 
@@ -21,6 +22,19 @@ TEST(Png, RoundTripsEveryPixel) {
     EXPECT_TRUE(*back == s);
     EXPECT_EQ(alpha.width(), 37);
     EXPECT_EQ(alpha.at(36, 10), 255);
+}
+
+// In memory the bytes are the file's, byte for byte.
+TEST(Png, EncodesInMemoryAsItWritesFiles) {
+    Surface s(13, 6);
+    for (int y = 0; y < s.height(); ++y)
+        for (int x = 0; x < s.width(); ++x) s.set_pixel(x, y, rgb(x * 19, y * 40, 200));
+    const std::string path = ::testing::TempDir() + "gdi_memory.png";
+    ASSERT_TRUE(WritePng(s, path));
+    std::ifstream in(path, std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(EncodePng(s), file);
+    EXPECT_EQ(EncodePng(Surface()), "");
 }
 
 TEST(Png, RefusesWhatItCannotReadOrWrite) {
