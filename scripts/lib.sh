@@ -33,8 +33,9 @@ ensure_browser_tools() {
     [ "$want" = "$have" ] && return 0
     echo "Installing playwright-core $want into tools/web/node_modules"
     if ! (cd "$web" && npm ci --no-audit --no-fund --loglevel=error >/dev/null); then
-        echo "error: npm could not install playwright-core into $web/node_modules" >&2
-        exit 1
+        # The browser test then says it is skipped; the rest of the suite runs.
+        echo "warning: npm could not install playwright-core into $web/node_modules" >&2
+        return 1
     fi
 }
 
