@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include "device/core/Device.h"
+#include "device/core/Programs.h"
 #include "device/frontend/ContactSheet.h"
 #include "device/frontend/LiveKeys.h"
 #include "device/gdi/FontCache.h"
 #include "device/gdi/Text.h"
+#include "device/installer/Installer.h"
 #include "platform/api/text.h"
 
 namespace pocketsim {
@@ -14,6 +17,8 @@ namespace gdi = device::gdi;
 
 namespace {
 
+constexpr char kProductPackage[] = "Zemrick";
+constexpr char kEngineFile[] = "Zemrick.exe";
 constexpr int kEmPx = 11;         // the text's em at 240x320; twice that on VGA
 constexpr int kSmallestEmPx = 9;  // what a short screen shrinks it to at most
 constexpr int kMarginPx = 6;
@@ -51,6 +56,17 @@ std::shared_ptr<const gdi::Font> help_font(int em, bool bold) {
 }
 
 }  // namespace
+
+DeviceState current_device_state() {
+    DeviceState state;
+    state.product_installed = device::package_installed(ce::AnsiToWide(kProductPackage));
+    device::Device& dev = device::Device::get();
+    device::Lock lk(dev.mu);
+    for (const auto& p : dev.processes)
+        if (!p->ended && device::equal_ignore_case(device::file_name_of(p->path), ce::AnsiToWide(kEngineFile)))
+            state.engine_running = true;
+    return state;
+}
 
 std::string describe(const DeviceState& state) {
     if (!state.product_installed) return "Zemrick not installed";

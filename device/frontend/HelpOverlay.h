@@ -17,6 +17,10 @@ struct DeviceState {
     friend bool operator==(const DeviceState&, const DeviceState&) = default;
 };
 
+// Whether the product is installed and its engine runs, as the device holds
+// it now. Driver thread, or any thread while the device is still.
+DeviceState current_device_state();
+
 // "Zemrick installed, engine running", and the like.
 std::string describe(const DeviceState& state);
 

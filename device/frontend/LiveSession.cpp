@@ -12,12 +12,10 @@
 #include <thread>
 
 #include "device/core/Device.h"
-#include "device/core/Programs.h"
 #include "device/core/TouchTrail.h"
 #include "device/frontend/HelpOverlay.h"
 #include "device/frontend/TouchSampler.h"
 #include "device/frontend/WindowPicture.h"
-#include "device/installer/Installer.h"
 #include "device/storage/Utf8.h"
 #include "platform/api/text.h"
 #include "platform/api/window.h"
@@ -32,8 +30,6 @@ using device::Device;
 // Host time between two pictures while the screen keeps changing: about 66
 // pictures a second at most, whatever the device draws meanwhile.
 constexpr auto kPictureGap = std::chrono::milliseconds(15);
-constexpr char kProductPackage[] = "Zemrick";
-constexpr char kEngineFile[] = "Zemrick.exe";
 
 // What a face handed the session, stamped with the host's time.
 struct Input {
@@ -370,17 +366,6 @@ struct LiveSession::Impl {
         return "text " + scenario::quote(bytes);
     }
 
-    DeviceState device_state() const {
-        DeviceState state;
-        state.product_installed = device::package_installed(ce::AnsiToWide(kProductPackage));
-        Device& dev = Device::get();
-        device::Lock lk(dev.mu);
-        for (const auto& p : dev.processes)
-            if (!p->ended && device::equal_ignore_case(device::file_name_of(p->path), ce::AnsiToWide(kEngineFile)))
-                state.engine_running = true;
-        return state;
-    }
-
     static std::string foreground_title() {
         const ce::HWND fg = ce::GetForegroundWindow();
         Device& dev = Device::get();
@@ -401,7 +386,7 @@ struct LiveSession::Impl {
         overlay_changed = false;
         last_picture = now;
         window_picture(device::last_touch_trail().finger_down, frame);
-        const DeviceState state = device_state();
+        const DeviceState state = current_device_state();
         if (help_shown) draw_help(frame, state);
         const LiveState live_state{true, frame.width(), frame.height(), foreground_title(), state};
         const std::string title = "pocketsim \u2014 " + std::to_string(frame.width()) + "x" +

@@ -7,6 +7,7 @@
 
 #include "device/core/TouchTrail.h"
 #include "device/frontend/ContactSheet.h"
+#include "device/frontend/HelpOverlay.h"
 #include "device/gdi/Apng.h"
 #include "device/gdi/Compositor.h"
 #include "device/gdi/Png.h"
@@ -74,9 +75,10 @@ void Showcase::intro(const std::string& text) { book_.intro.push_back(text); }
 
 void Showcase::section(const std::string& title) { section_ = title; }
 
-std::string Showcase::shot(const std::string& name, bool trail, const std::string& caption) {
+std::string Showcase::shot(const std::string& name, bool trail, bool help, const std::string& caption) {
     const std::string file = name + ".png";
     const gdi::Surface& screen = picture(trail);
+    if (help) draw_help(screen_, current_device_state());
     if (!gdi::WritePng(screen, path_of(file))) return "the screen could not be written to " + path_of(file);
     current_step().pictures.push_back(TourPicture{file, caption, screen.width(), screen.height(), false, 0});
     return "";

@@ -37,8 +37,9 @@ public:
     void intro(const std::string& text);
     void section(const std::string& title);
     // Writes NAME.png, the composed screen, with the last touch's trail over
-    // it when asked. Empty, or what went wrong.
-    std::string shot(const std::string& name, bool trail, const std::string& caption = "");
+    // it when asked and the live window's help over both when asked, as the
+    // window shows them. Empty, or what went wrong.
+    std::string shot(const std::string& name, bool trail, bool help, const std::string& caption = "");
     // Starts a moving picture NAME.png; its first frame is the screen now.
     // With the trail, it shows no touch that has ended before this.
     std::string record(const std::string& name, bool trail, const std::string& caption, std::uint64_t now_ms);

@@ -330,14 +330,19 @@ private:
 
     // Screenshots, moving pictures and the steps they belong to.
     void showcase(const Command& cmd, const std::string& verb) {
-        const bool trail = cmd.words.size() > 2 && !cmd.words[2].quoted;
+        const auto option = [&cmd](const char* word) {
+            for (std::size_t i = 2; i < cmd.words.size(); ++i)
+                if (!cmd.words[i].quoted && cmd.words[i].text == word) return true;
+            return false;
+        };
+        const bool trail = option("trail");
         const std::string caption = cmd.words.back().quoted && cmd.words.size() > 2 ? cmd.words.back().text : "";
         std::string problem;
         if (verb == "step") showcase_.step(cmd.words[1].text);
         else if (verb == "title") showcase_.title(cmd.words[1].text);
         else if (verb == "intro") showcase_.intro(cmd.words[1].text);
         else if (verb == "section") showcase_.section(cmd.words[1].text);
-        else if (verb == "shot") problem = showcase_.shot(cmd.words[1].text, trail, caption);
+        else if (verb == "shot") problem = showcase_.shot(cmd.words[1].text, trail, option("help"), caption);
         else if (verb == "record") problem = showcase_.record(cmd.words[1].text, trail, caption, device_now());
         else problem = showcase_.stop(device_now());
         if (!problem.empty()) fail(cmd, "the picture written", problem);

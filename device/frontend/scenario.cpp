@@ -225,15 +225,19 @@ bool package_args(const Args& a) {
     return true;
 }
 
-// A picture's name, a plain file name, the optional word "trail" and an
-// optional caption in double quotes.
-bool picture_args(const Args& a) {
+// A picture's name, a plain file name, then each of the optional words
+// `options` at most once in their order (the order in which they are laid
+// over the screen), and an optional caption in double quotes.
+bool picture_args(const Args& a, std::initializer_list<const char*> options) {
     std::size_t n = a.size();
     if (n >= 2 && a.back().quoted) --n;
-    if (n == 0 || n > 2 || a[0].quoted) return false;
+    if (n == 0 || a[0].quoted) return false;
     const std::string& name = a[0].text;
     if (name.empty() || name.find_first_of("/\\") != std::string::npos || name == "." || name == "..") return false;
-    return n == 1 || (!a[1].quoted && a[1].text == "trail");
+    std::size_t i = 1;
+    for (const char* option : options)
+        if (i < n && !a[i].quoted && a[i].text == option) ++i;
+    return i == n;
 }
 
 // `coords` comes once, before every command but the device's settings
@@ -390,9 +394,11 @@ const std::vector<Rule>& rules() {
              return first_of({need(ok && known, "expect state #ID checked|unchecked|enabled|disabled"),
                               ok ? control_id_range(a[0]) : ""});
          }},
-        {"shot", [](const Args& a) { return need(picture_args(a), "shot NAME [trail] (NAME: a plain file name)"); }},
+        {"shot", [](const Args& a) {
+             return need(picture_args(a, {"trail", "help"}), "shot NAME [trail] [help] (NAME: a plain file name)");
+         }},
         {"record", [](const Args& a) {
-             return need(picture_args(a), "record NAME [trail] (NAME: a plain file name)");
+             return need(picture_args(a, {"trail"}), "record NAME [trail] (NAME: a plain file name)");
          }},
         {"stop", [](const Args& a) { return need(a.empty(), "stop"); }},
         {"title", [](const Args& a) { return need(a.size() == 1 && a[0].quoted, "title \"TEXT\""); }},

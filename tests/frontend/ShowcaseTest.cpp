@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "device/frontend/HelpOverlay.h"
 #include "device/frontend/runner.h"
 #include "device/gdi/Png.h"
 #include "device/gdi/TrailLayer.h"
@@ -75,6 +76,23 @@ TEST(Showcase, TheTrailLiesOverACopyOfTheScreenNeverInIt) {
     EXPECT_EQ(traced.pixel(24, 200), TrailColors::kDown);
     EXPECT_EQ(traced.pixel(208, 200), TrailColors::kUp);
     EXPECT_EQ(traced.pixel(120, 100), plain.pixel(120, 100));
+}
+
+// The help goes over the screen and the trail as the live window lays it
+// there, and like the trail never into the screen.
+TEST(Showcase, TheHelpLiesOverTheScreenAsTheLiveWindowShowsIt) {
+    ShowRun r = run(std::string(kAlpha) +
+                "stroke 20 200 200 200 300 6\n"
+                "shot traced trail\n"
+                "shot helped trail help \"The help\"\n"
+                "shot again trail\n");
+    ASSERT_EQ(r.status, 0) << r.log;
+    const Surface traced = r.picture("traced.png");
+    Surface expected = traced;
+    pocketsim::draw_help(expected, pocketsim::DeviceState{});  // nothing installed
+    EXPECT_EQ(differing(expected, r.picture("helped.png")), 0);
+    EXPECT_GT(differing(traced, expected), 240 * 320 / 2);
+    EXPECT_EQ(differing(traced, r.picture("again.png")), 0);
 }
 
 // Frames are taken every 40 ms of device time; the stroke's moves (one every
