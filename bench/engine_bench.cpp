@@ -123,7 +123,9 @@ void BM_EntryStepsWithAFullTable(benchmark::State& state) {
     const ce::HWND target = full.last();
     const ce::HWND bare = full.bare;
     if (zemrick::FindAttachSlot(target) != zemrick::kAttachSlots - 1 || zemrick::FindAttachSlot(bare) >= 0)
-        state.SkipWithError("the table is not as the benchmark needs it");
+        state.SkipWithError(("the table is not as the benchmark needs it: the last window in slot " +
+                             std::to_string(zemrick::FindAttachSlot(target)) + ", the bare one in slot " +
+                             std::to_string(zemrick::FindAttachSlot(bare))).c_str());
     const long before = bench::allocations();
     bench::side_by_side(
         state, kBatch, [&] { benchmark::DoNotOptimize(ce::SendMessage(target, ce::WM_APP, 1, 0)); },
