@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "InstalledDevice.h"
 #include "device/core/Device.h"
 #include "device/core/Programs.h"
 #include "device/installer/Installer.h"
@@ -47,21 +48,13 @@ protected:
 
     static void settle(ce::DWORD ms = 0) {
         if (ms > 0) ce::Sleep(ms);
-        device::Device& dev = device::Device::get();
-        device::Lock lk(dev.mu);
-        dev.settle(lk, device::require_self());
+        product_test::settle();
     }
     static device::Medium& medium() {
         device::StorageLease lease;
         return lease.fs()->medium();
     }
-    static int engines() {
-        device::Device& dev = device::Device::get();
-        device::Lock lk(dev.mu);
-        int n = 0;
-        for (auto& p : dev.processes) n += !p->ended && device::equal_ignore_case(device::file_name_of(p->path), u"Zemrick.exe");
-        return n;
-    }
+    static int engines() { return product_test::engines_running(); }
     static bool recorded() { return ce::GetFileAttributes(u"\\Windows\\AppMgr\\Zemrick.manifest") != ce::INVALID_FILE_ATTRIBUTES; }
     // What of the package is on the device outside the storage card.
     std::vector<std::string> leftovers() const {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "InstalledDevice.h"
 #include "device/core/Device.h"
 #include "device/core/Input.h"
 #include "device/core/Programs.h"
@@ -28,22 +29,11 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 // a test opens and closes the program itself, and may boot again.
 class OptionsProgram : public ::testing::Test {
 protected:
-    void Boot(int width, int height) {
-        device::Config config;
-        config.screen_width = width;
-        config.screen_height = height;
-        device::Device::boot(config);
-        ASSERT_EQ(device::install_package(std::string(ZEM_BINARY_DIR) + "/package/Zemrick"), "");
-        settle();
-    }
+    void Boot(int width, int height) { product_test::boot_installed(width, height); }
     void TearDown() override {
         if (device::Device::running()) device::Device::shutdown();
     }
-    static void settle() {
-        device::Device& dev = device::Device::get();
-        device::Lock lk(dev.mu);
-        dev.settle(lk, device::require_self());
-    }
+    static void settle() { product_test::settle(); }
     static void wait(DWORD ms) {
         Sleep(ms);
         settle();

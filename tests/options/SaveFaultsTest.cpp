@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "InstalledDevice.h"
 #include "device/core/Device.h"
 #include "device/core/Programs.h"
 #include "device/installer/Installer.h"
@@ -28,19 +29,8 @@ constexpr WPARAM kSaveAndExit = 32774;  // the sheet's "Save and Exit"
 constexpr int kHandBox = 1023;
 constexpr WPARAM kLeftHanded = 0;  // the box lists "Left handed", "Right handed"
 
-void settle() {
-    device::Device& dev = device::Device::get();
-    device::Lock lk(dev.mu);
-    dev.settle(lk, device::require_self());
-}
-
-int engines_running() {
-    device::Device& dev = device::Device::get();
-    device::Lock lk(dev.mu);
-    int n = 0;
-    for (auto& p : dev.processes) n += !p->ended && device::equal_ignore_case(device::file_name_of(p->path), u"Zemrick.exe");
-    return n;
-}
+using product_test::engines_running;
+using product_test::settle;
 
 // Settings over more than one block of the store, so the save is written in
 // several steps that the power can fall between.
