@@ -83,10 +83,13 @@ ce::LRESULT bare_proc(ce::HWND hwnd, ce::UINT msg, ce::WPARAM wParam, ce::LPARAM
 }
 
 // A device whose attach table is full: windows of the driver's own thread
-// fill it, so that its last slot is the 1024th. A hidden window of the same
-// class stays unattached: the same message reaches it through its own
+// fill it, so that its last slot is the 1024th. They are four top-level
+// windows with 255 children each, so that the device's own top-level windows
+// never use up the top-level windows a scan examines. A hidden window of the
+// same class stays unattached: the same message reaches it through its own
 // procedure alone.
 struct FullTable {
+    static constexpr int kParents = 4;
     std::vector<ce::HWND> windows;
     ce::HWND bare = nullptr;
     FullTable() {
@@ -96,9 +99,14 @@ struct FullTable {
         wc.lpszClassName = u"Bench";
         ce::RegisterClass(&wc);
         bare = ce::CreateWindowEx(0, u"Bench", u"", 0, 0, 30, 10, 10, nullptr, nullptr, nullptr, nullptr);
-        for (int i = 0; i < zemrick::kAttachSlots; ++i)
-            windows.push_back(ce::CreateWindowEx(0, u"Bench", u"", ce::WS_VISIBLE, 0, 30, 10, 10, nullptr, nullptr,
-                                                 nullptr, nullptr));
+        for (int p = 0; p < kParents; ++p) {
+            ce::HWND parent = ce::CreateWindowEx(0, u"Bench", u"", ce::WS_VISIBLE, 0, 30, 10, 10, nullptr, nullptr,
+                                                 nullptr, nullptr);
+            windows.push_back(parent);
+            for (int c = 0; c < zemrick::kAttachSlots / kParents - 1; ++c)
+                windows.push_back(ce::CreateWindowEx(0, u"Bench", u"", ce::WS_CHILD | ce::WS_VISIBLE, 0, 0, 10, 10,
+                                                     parent, nullptr, nullptr, nullptr));
+        }
         zemrick::LoadEngineSettings(nullptr, nullptr);
         ce::WaitForSingleObject(zemrick::g_engine.rescanDoneEvent, ce::INFINITE);
     }

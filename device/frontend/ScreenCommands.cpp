@@ -173,7 +173,7 @@ long long ScreenCoords::y(long long v) const {
 }
 
 scenario::PointSpec ScreenCoords::spec_for(ce::POINT p, long long screen_w, long long screen_h) const {
-    if (width_ == 0) return scenario::PointSpec{Place::None, p.x, p.y};
+    if (width_ == 0) return scenario::PointSpec{Place::None, p.x, p.y, {}};
     // The number whose scaled value lies nearest the pixel: the pixel itself
     // whenever the scenario's grid reaches it.
     const auto nearest = [&](bool horizontal, long long pixel) {
@@ -185,7 +185,7 @@ scenario::PointSpec ScreenCoords::spec_for(ce::POINT p, long long screen_w, long
             if (std::llabs(scaled(v, to, from) - pixel) < std::llabs(scaled(best, to, from) - pixel)) best = v;
         return best;
     };
-    return scenario::PointSpec{Place::None, nearest(true, p.x), nearest(false, p.y)};
+    return scenario::PointSpec{Place::None, nearest(true, p.x), nearest(false, p.y), {}};
 }
 
 std::optional<ce::POINT> ScreenCoords::point(const scenario::PointSpec& spec, std::string* why) const {
