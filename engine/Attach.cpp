@@ -2,6 +2,9 @@
 // a new table beside the one in use, and the entry steps of both procedures.
 #include "engine/Attach.h"
 
+#include <string>
+#include <string_view>
+
 #include "engine/Procedures.h"
 #include "engine/Rescan.h"
 #include "engine/Text.h"
@@ -19,7 +22,7 @@ constexpr int kProgramsPerScan = 64;    // programs whose filter verdict a scan 
 constexpr int kClassChars = 256;
 
 struct ClassTraitRow {
-    const char16_t* name;
+    std::u16string_view name;  // ends in a zero, as a literal does
     unsigned traits;
 };
 
@@ -238,8 +241,11 @@ void record(ScanState& scan, ce::HWND window, ce::WNDPROC chosen, unsigned trait
 
 unsigned ClassTraits(const char16_t* className) {
     unsigned traits = 0;
+    // Letter case pairs are one character each, so names of other lengths
+    // never compare equal and need no comparison.
+    const std::size_t length = std::char_traits<char16_t>::length(className);
     for (const ClassTraitRow& row : kClassTable)
-        if (EqualIgnoringCase(className, row.name)) traits |= row.traits;
+        if (row.name.size() == length && EqualIgnoringCase(className, row.name.data())) traits |= row.traits;
     for (const char16_t* exact : kHtmlViewExact)
         if (same(className, exact)) traits |= kTraitHtmlView;
     return traits;

@@ -307,6 +307,7 @@ struct Window {
     Window* parent = nullptr;
     Window* owner = nullptr;
     std::vector<Window*> children;  // topmost first
+    std::size_t place_hint = 0;     // where it last stood among its siblings (checked before use)
     ce::RECT rect;                  // in the parent's client coordinates (screen for top-level)
     ce::WNDPROC proc = nullptr;
     DeviceThread* thread = nullptr;

@@ -640,13 +640,28 @@ HWND GetWindow(HWND hwnd, UINT relation) {
     Window* w = dev.window_or_error(hwnd, self);
     if (w == nullptr) return nullptr;
     const std::vector<Window*>& list = siblings_of(dev, w);
-    auto pos = std::find(list.begin(), list.end(), w);
+    // Only the neighbours need the window's place among its siblings; where
+    // it stood last time is checked first, so a walk along them stays linear.
+    const auto place = [&] {
+        if (w->place_hint < list.size() && list[w->place_hint] == w) return list.begin() + w->place_hint;
+        const auto pos = std::find(list.begin(), list.end(), w);
+        w->place_hint = static_cast<std::size_t>(pos - list.begin());
+        return pos;
+    };
     Window* r = nullptr;
     switch (relation) {
         case GW_HWNDFIRST: r = list.front(); break;
         case GW_HWNDLAST: r = list.back(); break;
-        case GW_HWNDNEXT: r = pos + 1 != list.end() ? *(pos + 1) : nullptr; break;
-        case GW_HWNDPREV: r = pos != list.begin() ? *(pos - 1) : nullptr; break;
+        case GW_HWNDNEXT: {
+            const auto pos = place();
+            r = pos + 1 != list.end() ? *(pos + 1) : nullptr;
+            break;
+        }
+        case GW_HWNDPREV: {
+            const auto pos = place();
+            r = pos != list.begin() ? *(pos - 1) : nullptr;
+            break;
+        }
         case GW_OWNER: r = w->owner; break;
         case GW_CHILD: r = w->children.empty() ? nullptr : w->children.front(); break;
         default: self->last_error = ERROR_INVALID_PARAMETER; return nullptr;

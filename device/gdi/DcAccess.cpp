@@ -75,19 +75,19 @@ ClipRect DcAccess::clip() const {
 
 void DcAccess::writing(const Rect& logical) {
     const ClipRect c = clip();
-    write_surface_rect(c.to_surface(logical).intersect(c.within(*surface_)));
+    write_surface_rect(c.to_surface(logical).intersect(c.within(*surface_)), false);
 }
 
-void DcAccess::writing_anywhere() { write_surface_rect(clip().within(*surface_)); }
+void DcAccess::writing_anywhere() { write_surface_rect(clip().within(*surface_), false); }
 
 void DcAccess::covering(const Rect& logical) {
     const ClipRect c = clip();
     const Rect r = c.to_surface(logical).intersect(c.within(*surface_));
     if (window_surface_ != nullptr) window_surface_->cover(r);
-    write_surface_rect(r);
+    write_surface_rect(r, true);
 }
 
-void DcAccess::write_surface_rect(const Rect& r) {
+void DcAccess::write_surface_rect(const Rect& r, bool covered) {
     if (r.empty()) return;
     if (window_surface_ != nullptr) window_surface_->settle(r);
     const Rect next = span(written_, r);
@@ -95,7 +95,9 @@ void DcAccess::write_surface_rect(const Rect& r) {
         // What was drawn so far goes back first, so that loading the larger
         // span cannot undo it.
         if (wrote_) bitmap_->store(written_);
-        bitmap_->load(next);
+        // The first rectangle written, if every pixel of it is written, is
+        // not read from the buffer: it is all replaced.
+        if (wrote_ || !covered) bitmap_->load(next);
     }
     if (dc_->kind == DcKind::Screen && !wrote_) screen_before_ = screen_;
     written_ = next;

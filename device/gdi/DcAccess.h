@@ -52,7 +52,7 @@ public:
     void reading(const Rect& surface_rect);
 
 private:
-    void write_surface_rect(const Rect& r);
+    void write_surface_rect(const Rect& r, bool covered);
 
     GdiState& state_;
     DeviceContext* dc_ = nullptr;

@@ -204,7 +204,15 @@ BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX,
     const Source from = source_of(call, from_access, src, box(srcX, srcY, srcWidth, srcHeight), false);
     if (from.surface == nullptr) return FALSE;
     const std::optional<Color> brush = dc_brush(call.state, to.dc());
-    to.writing(box(x, y, width, height));
+    // A plain copy whose source holds every pixel it reads writes each pixel
+    // of its rectangle, opaquely.
+    const bool whole_copy = (rop >> 16 & 0xFF) == 0xCC && width == srcWidth && height == srcHeight &&
+                            from.surface->bounds().contains_rect(
+                                box(offset_saturated(from.origin.x, srcX), offset_saturated(from.origin.y, srcY), srcWidth, srcHeight));
+    if (whole_copy)
+        to.covering(box(x, y, width, height));
+    else
+        to.writing(box(x, y, width, height));
     stretch_blit(to.surface(), to.clip(), Point{x, y}, Size{width, height}, *from.surface,
                  Point{from.origin.x + srcX, from.origin.y + srcY}, Size{srcWidth, srcHeight}, rop, brush.value_or(0));
     return TRUE;

@@ -122,43 +122,64 @@ TEST_F(DrawingApi, DibSectionSharesItsPixelsWithTheProgram) {
 
 // Drawing into part of a section's row changes exactly that part's bytes:
 // its neighbours, the row's padding and a 32-bit pixel's fourth byte keep
-// what the program wrote there.
+// what the program wrote there. A copy whose source ends early writes only
+// the pixels the source holds; the rest keep the program's bytes too.
 TEST_F(DrawingApi, DrawingIntoASectionChangesOnlyTheBytesOfWhatItCovers) {
-    for (int bits_per_pixel : {24, 32}) {
-        SCOPED_TRACE(bits_per_pixel);
-        constexpr int kWidth = 7, kHeight = 3;
-        ce::BITMAPINFO info{};
-        info.bmiHeader.biWidth = kWidth;
-        info.bmiHeader.biHeight = -kHeight;
-        info.bmiHeader.biBitCount = static_cast<ce::WORD>(bits_per_pixel);
-        void* bits = nullptr;
-        ce::HBITMAP dib = ce::CreateDIBSection(dc_, &info, ce::DIB_RGB_COLORS, &bits, nullptr, 0);
-        ASSERT_NE(dib, nullptr);
-        const int step = bits_per_pixel / 8;
-        const int stride = (kWidth * step + 3) / 4 * 4;
-        auto* bytes = static_cast<std::uint8_t*>(bits);
-        for (int i = 0; i < stride * kHeight; ++i) bytes[i] = static_cast<std::uint8_t>(i * 37 + 11);
-        const std::vector<std::uint8_t> before(bytes, bytes + stride * kHeight);
+    enum class Draw { Fill, Copy, CopyPastTheSourceEdge };
+    struct Case {
+        Draw draw;
+        int written;  // pixels written from (2, 1) on
+    } cases[] = {{Draw::Fill, 5}, {Draw::Copy, 5}, {Draw::CopyPastTheSourceEdge, 3}};
+    for (int bits_per_pixel : {24, 32})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << bits_per_pixel << " bits, case " << static_cast<int>(c.draw));
+            constexpr int kWidth = 9, kHeight = 3;
+            ce::BITMAPINFO info{};
+            info.bmiHeader.biWidth = kWidth;
+            info.bmiHeader.biHeight = -kHeight;
+            info.bmiHeader.biBitCount = static_cast<ce::WORD>(bits_per_pixel);
+            void* bits = nullptr;
+            ce::HBITMAP dib = ce::CreateDIBSection(dc_, &info, ce::DIB_RGB_COLORS, &bits, nullptr, 0);
+            ASSERT_NE(dib, nullptr);
+            const int step = bits_per_pixel / 8;
+            const int stride = (kWidth * step + 3) / 4 * 4;
+            auto* bytes = static_cast<std::uint8_t*>(bits);
+            for (int i = 0; i < stride * kHeight; ++i) bytes[i] = static_cast<std::uint8_t>(i * 37 + 11);
+            const std::vector<std::uint8_t> before(bytes, bytes + stride * kHeight);
 
-        ce::HDC mem = ce::CreateCompatibleDC(dc_);
-        ce::HGDIOBJ old = ce::SelectObject(mem, dib);
-        const ce::RECT part{2, 1, 5, 2};
-        ce::HBRUSH brush = ce::CreateSolidBrush(ce::RGB(0x10, 0x20, 0x30));
-        ce::FillRect(mem, &part, brush);
-        ce::SelectObject(mem, old);
-
-        for (int y = 0; y < kHeight; ++y)
-            for (int i = 0; i < stride; ++i) {
-                const int x = i / step, channel = i % step;
-                const bool covered = y == 1 && x >= 2 && x < 5 && channel < 3;
-                const std::uint8_t colour[3] = {0x30, 0x20, 0x10};  // blue, green, red
-                EXPECT_EQ(bytes[y * stride + i], covered ? colour[channel] : before[y * stride + i])
-                    << "byte " << i << " of row " << y;
+            ce::HDC mem = ce::CreateCompatibleDC(dc_);
+            ce::HGDIOBJ old = ce::SelectObject(mem, dib);
+            ce::HBRUSH brush = ce::CreateSolidBrush(ce::RGB(0x10, 0x20, 0x30));
+            const ce::RECT part{2, 1, 7, 2};
+            if (c.draw == Draw::Fill) {
+                ce::FillRect(mem, &part, brush);
+            } else {
+                // A source of five pixels of the colour; the copy past its
+                // edge starts at its third.
+                ce::HDC from = ce::CreateCompatibleDC(dc_);
+                ce::HBITMAP source = ce::CreateCompatibleBitmap(dc_, 5, 1);
+                ce::HGDIOBJ was = ce::SelectObject(from, source);
+                const ce::RECT all{0, 0, 5, 1};
+                ce::FillRect(from, &all, brush);
+                ASSERT_TRUE(ce::BitBlt(mem, 2, 1, 5, 1, from, c.draw == Draw::Copy ? 0 : 2, 0, ce::SRCCOPY));
+                ce::SelectObject(from, was);
+                ce::DeleteObject(source);
+                ce::DeleteDC(from);
             }
-        ce::DeleteObject(brush);
-        ce::DeleteDC(mem);
-        ce::DeleteObject(dib);
-    }
+            ce::SelectObject(mem, old);
+
+            for (int y = 0; y < kHeight; ++y)
+                for (int i = 0; i < stride; ++i) {
+                    const int x = i / step, channel = i % step;
+                    const bool covered = y == 1 && x >= 2 && x < 2 + c.written && channel < 3;
+                    const std::uint8_t colour[3] = {0x30, 0x20, 0x10};  // blue, green, red
+                    EXPECT_EQ(bytes[y * stride + i], covered ? colour[channel] : before[y * stride + i])
+                        << "byte " << i << " of row " << y;
+                }
+            ce::DeleteObject(brush);
+            ce::DeleteDC(mem);
+            ce::DeleteObject(dib);
+        }
 }
 
 TEST_F(DrawingApi, DrawTextCentresInTheRectangle) {
