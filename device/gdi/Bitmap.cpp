@@ -8,8 +8,14 @@ namespace device::gdi {
 Bitmap::Bitmap(int width, int height, int bits_per_pixel)
     : pixels_(width, height, 0), bits_per_pixel_(bits_per_pixel) {}
 
+Bitmap::Bitmap(int width, int height, int bits_per_pixel, Surface::Unfilled unfilled)
+    : pixels_(width, height, unfilled), bits_per_pixel_(bits_per_pixel) {}
+
 std::shared_ptr<Bitmap> Bitmap::dib_section(int width, int height, int bits_per_pixel, bool top_down) {
-    auto b = std::make_shared<Bitmap>(width, height, bits_per_pixel);
+    // The surface mirrors the buffer only where a transfer has loaded it
+    // (every read and every write loads first), so it starts unfilled: the
+    // buffer holds the section's pixels.
+    auto b = std::shared_ptr<Bitmap>(new Bitmap(width, height, bits_per_pixel, Surface::Unfilled{}));
     b->top_down_ = top_down;
     // A DIB's rows are padded to four bytes; row_bytes() says so only once the
     // buffer exists, so the size is worked out here.

@@ -44,6 +44,7 @@ public:
     std::uint8_t alpha(int x, int y) const;
 
 private:
+    Bitmap(int width, int height, int bits_per_pixel, Surface::Unfilled);
     std::uint8_t* buffer_row(int y);
     const std::uint8_t* buffer_row(int y) const;
 

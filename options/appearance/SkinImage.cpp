@@ -203,25 +203,32 @@ bool CSkinImage::LoadFromPackage(const std::u16string& path, int number) {
     if (number < 0) return false;
     PackagePicture picture;
     if (!ReadPackagePicture(path, number, &picture)) return false;
-
-    std::unique_ptr<std::uint8_t[]> plane;
-    uLongf planeLength = 0;
-    if (picture.hasAlpha) {
+    if (!DecodePng(picture.png, picture.pngLength)) return false;
+    const uLongf pictureBytes = static_cast<uLongf>(width_) * height_;
+    if (!picture.hasAlpha || pictureBytes > kMaxAlphaBytes) return true;
+    // A plane that does not inflate whole is dropped: the picture is then
+    // drawn opaquely rather than through a partial plane; one shorter than
+    // the picture would be read past its end: no plane either. A plane of
+    // the picture's size, the usual one, inflates straight into its place;
+    // a longer one is inflated into room for the longest first.
+    std::unique_ptr<std::uint8_t[]> plane(new (std::nothrow) std::uint8_t[pictureBytes]);
+    uLongf planeLength = pictureBytes;
+    int inflated = plane != nullptr ? uncompress(plane.get(), &planeLength, picture.alpha, picture.alphaLength)
+                                    : Z_MEM_ERROR;
+    if (inflated == Z_BUF_ERROR && pictureBytes < kMaxAlphaBytes) {
         plane.reset(new (std::nothrow) std::uint8_t[kMaxAlphaBytes]);
         planeLength = kMaxAlphaBytes;
-        // A plane that does not inflate whole is dropped: the picture is then
-        // drawn opaquely rather than through a partial plane.
-        if (plane == nullptr || uncompress(plane.get(), &planeLength, picture.alpha, picture.alphaLength) != Z_OK)
-            planeLength = 0;
-    }
-    if (!DecodePng(picture.png, picture.pngLength)) return false;
-    // A plane shorter than the picture would be read past its end: no plane.
-    if (planeLength > 0 && planeLength >= static_cast<uLongf>(width_) * height_) {
-        alpha_.reset(new (std::nothrow) std::uint8_t[planeLength]);
-        if (alpha_ != nullptr) {
-            std::memcpy(alpha_.get(), plane.get(), planeLength);
-            alphaLength_ = static_cast<std::int32_t>(planeLength);
+        inflated = plane != nullptr ? uncompress(plane.get(), &planeLength, picture.alpha, picture.alphaLength)
+                                    : Z_MEM_ERROR;
+        if (inflated == Z_OK && planeLength >= pictureBytes) {
+            std::unique_ptr<std::uint8_t[]> kept(new (std::nothrow) std::uint8_t[planeLength]);
+            if (kept != nullptr) std::memcpy(kept.get(), plane.get(), planeLength);
+            plane = std::move(kept);
         }
+    }
+    if (inflated == Z_OK && plane != nullptr && planeLength > 0 && planeLength >= pictureBytes) {
+        alpha_ = std::move(plane);
+        alphaLength_ = static_cast<std::int32_t>(planeLength);
     }
     return true;
 }

@@ -320,6 +320,8 @@ TEST_F(SkinImageOnDevice, HostilePackagesFailCleanly) {
         {"a corrupt PNG", corrupt_png, 3, false, false},
         {"a short alpha plane is no plane", package({{1, png, deflate(Bytes(kW * kH - 1, 255)), 3}}), 3, true, false},
         {"an alpha plane that does not inflate", package({{1, png, Bytes{1, 2, 3, 4}, 3}}), 3, true, false},
+        {"an alpha plane longer than the picture", package({{1, png, deflate(Bytes(kW * kH + 100, 255)), 3}}), 3, true,
+         true},
         {"an alpha plane larger than 204800 bytes", package({{1, png, deflate(Bytes(204801, 255)), 3}}), 3, true,
          false},
         {"the flag counts only in its lowest byte", package({{0x100, png, alpha, 3}}), 3, true, false},
