@@ -9,6 +9,9 @@
 // named) and PORT, behind a token it prints with the address.
 // --line-step sets the device time a control's line step costs (default 4 ms).
 #include <dlfcn.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <cstdio>
 #include <filesystem>
@@ -127,6 +130,14 @@ int serve_page(const std::string& screen, pocketsim::ServeSettings& settings) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+    // Screens, pictures and program files of the package are large and short
+    // lived: they get pages of their own, which go back when freed, so a
+    // session's footprint stays what it holds, not the most it ever held.
+    // (Left alone, the allocator raises this bound after the first such
+    // block and keeps every later one in its heap.)
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     pocketsim::Options options;
     std::string file;
     std::string screen;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "device/core/Programs.h"
 #include "device/installer/Manifest.h"
@@ -394,16 +393,21 @@ std::string install_package(const std::string& host_package_dir, std::string* to
              it.increment(ec)) {
             if (ec) return "cannot read the package: " + ec.message();
             if (!it->is_regular_file()) continue;
+            // Read at its size in one piece: a program file of megabytes
+            // is held once, not in growing copies.
+            const std::uintmax_t size = fsys::file_size(it->path(), ec);
+            if (ec) return "cannot read the package: " + ec.message();
+            std::string bytes(static_cast<std::size_t>(size), '\0');
             std::ifstream in(it->path(), std::ios::binary);
-            std::stringstream bytes;
-            bytes << in.rdbuf();
+            if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
+                return "cannot read the package: " + it->path().filename().string();
             std::u16string rel = AnsiToWide(fsys::relative(it->path(), root).string());
             for (char16_t& c : rel)
                 if (c == u'/') c = u'\\';
             // A package the card holds already is not written again.
             std::string there;
-            if (fs->ReadWholeFile(target + u"\\" + rel, &there) == ERROR_SUCCESS && there == bytes.str()) continue;
-            if (fs->WriteWholeFile(target + u"\\" + rel, bytes.str(), true) != ERROR_SUCCESS)
+            if (fs->ReadWholeFile(target + u"\\" + rel, &there) == ERROR_SUCCESS && there == bytes) continue;
+            if (fs->WriteWholeFile(target + u"\\" + rel, bytes, true) != ERROR_SUCCESS)
                 return "cannot copy the package into the device";
         }
     }
