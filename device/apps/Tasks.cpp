@@ -1,6 +1,10 @@
 // "\Windows\tasks.exe": Tasks. A list of tasks with check boxes (ticked when
-// done); the New key adds a task at the end and selects it.
+// done); the New key adds a task at the end and selects it. Every change is
+// stored at once, where the Today screen counts the tasks.
+#include <algorithm>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "device/apps/AppFrame.h"
 #include "device/apps/AppIcon.h"
@@ -36,8 +40,24 @@ private:
         column.pszText = const_cast<LPWSTR>(u"Subject");
         column.cx = 100;
         if (SendMessage(list_, LVM_INSERTCOLUMN, 0, reinterpret_cast<LPARAM>(&column)) < 0) return false;
-        for (const DeviceTask& task : device_tasks())
+        tasks_ = load_tasks();
+        for (const DeviceTask& task : tasks_) {
             if (!add(task.subject, task.done)) return false;
+            // "New task N" goes on from the highest N the list holds.
+            constexpr std::u16string_view kNewPrefix = u"New task ";
+            if (task.subject.starts_with(kNewPrefix)) {
+                int n = 0;
+                for (char16_t c : std::u16string_view(task.subject).substr(kNewPrefix.size())) {
+                    if (c < u'0' || c > u'9' || n > 100000) {
+                        n = 0;
+                        break;
+                    }
+                    n = n * 10 + (c - u'0');
+                }
+                added_ = std::max(added_, n);
+            }
+        }
+        loaded_ = true;
         return true;
     }
 
@@ -65,7 +85,10 @@ private:
     bool on_command(WORD id, WORD, HWND) override {
         if (id != kNew) return false;
         std::string number = std::to_string(++added_);
-        if (!add(u"New task " + std::u16string(number.begin(), number.end()), false)) return true;
+        const std::u16string subject = u"New task " + std::u16string(number.begin(), number.end());
+        if (!add(subject, false)) return true;
+        tasks_.push_back(DeviceTask{subject, false});
+        save_tasks(tasks_);
         int last = static_cast<int>(SendMessage(list_, LVM_GETITEMCOUNT, 0, 0)) - 1;
         LVITEM select;
         select.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
@@ -75,7 +98,25 @@ private:
         return true;
     }
 
+    // A tick set or cleared: the task is done or not, and stored so.
+    LRESULT on_notify(const NMHDR* header) override {
+        if (!loaded_ || header->hwndFrom != list_ || header->code != LVN_ITEMCHANGED) return 0;
+        const auto* change = reinterpret_cast<const NMLISTVIEW*>(header);
+        if (!(change->uChanged & LVIF_STATE) ||
+            ((change->uNewState ^ change->uOldState) & LVIS_STATEIMAGEMASK) == 0)
+            return 0;
+        if (change->iItem < 0 || static_cast<std::size_t>(change->iItem) >= tasks_.size()) return 0;
+        const bool done = (change->uNewState & LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(2);
+        DeviceTask& task = tasks_[static_cast<std::size_t>(change->iItem)];
+        if (task.done == done) return 0;
+        task.done = done;
+        save_tasks(tasks_);
+        return 0;
+    }
+
     HWND list_ = nullptr;
+    std::vector<DeviceTask> tasks_;
+    bool loaded_ = false;  // the list shows the stored tasks: changes from now on are the user's
     int added_ = 0;
 };
 

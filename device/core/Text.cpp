@@ -1,6 +1,7 @@
 // Windows-1252 <-> UTF-16, and the letter-case rules of device names.
 #include <algorithm>
 
+#include "device/core/LetterCase.h"
 #include "device/core/Programs.h"
 #include "platform/api/text.h"
 
@@ -84,19 +85,27 @@ std::string WideToAnsi(std::u16string_view text) {
 
 namespace device {
 
-static char16_t fold(char16_t c) {
-    if (c >= u'A' && c <= u'Z') return static_cast<char16_t>(c + 32);
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<char16_t>(c + 32);
-    return c;
+char16_t FoldCase(char16_t c) {
+    if (c >= u'A' && c <= u'Z') return static_cast<char16_t>(c + 0x20);
+    if (c < 0xC0) return c;
+    // Latin-1 capitals À..Þ except the multiplication sign.
+    if (c <= 0xDE && c != 0xD7) return static_cast<char16_t>(c + 0x20);
+    switch (c) {
+        case 0x0152: return 0x0153;  // Œ
+        case 0x0160: return 0x0161;  // Š
+        case 0x0178: return 0x00FF;  // Ÿ
+        case 0x017D: return 0x017E;  // Ž
+        default: return c;
+    }
 }
 
 bool equal_ignore_case(const std::u16string& a, const std::u16string& b) {
     return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) { return fold(x) == fold(y); });
+           std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) { return FoldCase(x) == FoldCase(y); });
 }
 
 std::u16string to_lower(std::u16string s) {
-    for (char16_t& c : s) c = fold(c);
+    for (char16_t& c : s) c = FoldCase(c);
     return s;
 }
 

@@ -4,20 +4,6 @@
 
 namespace device {
 
-char16_t FoldCase(char16_t c) {
-    if (c >= u'A' && c <= u'Z') return static_cast<char16_t>(c + 0x20);
-    if (c < 0xC0) return c;
-    // Latin-1 capitals À..Þ except the multiplication sign.
-    if (c <= 0xDE && c != 0xD7) return static_cast<char16_t>(c + 0x20);
-    switch (c) {
-        case 0x0152: return 0x0153;  // Œ
-        case 0x0160: return 0x0161;  // Š
-        case 0x0178: return 0x00FF;  // Ÿ
-        case 0x017D: return 0x017E;  // Ž
-        default: return c;
-    }
-}
-
 std::u16string FoldCase(std::u16string_view text) {
     std::u16string out(text);
     for (char16_t& c : out) c = FoldCase(c);

@@ -5,11 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "device/core/LetterCase.h"
+
 namespace device {
 
-// The lower-case form of a letter of ASCII or Windows-1252 (so "É" and "é",
-// "Ÿ" and "ÿ", "Š" and "š" are the same letter); other characters unchanged.
-char16_t FoldCase(char16_t c);
 std::u16string FoldCase(std::u16string_view text);
 bool EqualsNoCase(std::u16string_view a, std::u16string_view b);
 // Orders names as the device lists them: folded text first, then the exact

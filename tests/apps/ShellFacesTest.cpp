@@ -8,6 +8,7 @@
 #include "device/apps/Today.h"
 #include "device/core/Input.h"
 #include "device/shell/InputPanel.h"
+#include "platform/api/controls.h"
 #include "platform/api/registry.h"
 #include "platform/api/sip.h"
 #include "platform/api/threads.h"
@@ -86,6 +87,50 @@ TEST_F(ShellFacesTest, TodayLinesFollowTheDateTheOwnerAndTheInbox) {
                                             u"1 unread message", u"20 active tasks"}));
     set_unread(0);
     EXPECT_EQ(device::today_lines()[2], u"No unread messages");
+}
+
+// What the user does in Tasks is what the Today screen counts, and what
+// Tasks shows when it starts again.
+TEST_F(ShellFacesTest, TodayCountsTheTasksAsTasksLeftThem) {
+    const auto tasks_line = [] { return device::today_lines().at(3); };
+    const auto ticked = [](HWND list, int item) {
+        return (SendMessage(list, LVM_GETITEMSTATE, static_cast<WPARAM>(item), LVIS_STATEIMAGEMASK) >> 12) == 2;
+    };
+    EXPECT_EQ(tasks_line(), u"20 active tasks");
+    HWND frame = launch(u"Tasks");
+    ASSERT_NE(frame, nullptr);
+    HWND list = find_child(frame, WC_LISTVIEW);
+    ASSERT_NE(list, nullptr);
+    ASSERT_FALSE(ticked(list, 0));
+    // The first task ticked, as its box does when tapped.
+    LVITEM tick;
+    tick.stateMask = LVIS_STATEIMAGEMASK;
+    tick.state = INDEXTOSTATEIMAGEMASK(2);
+    ASSERT_TRUE(SendMessage(list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&tick)));
+    EXPECT_EQ(tasks_line(), u"19 active tasks");
+    SendMessage(frame, WM_COMMAND, 1001, 0);  // New
+    EXPECT_EQ(tasks_line(), u"20 active tasks");
+
+    SendMessage(frame, WM_CLOSE, 0, 0);
+    settle();
+    frame = launch(u"Tasks");
+    ASSERT_NE(frame, nullptr);
+    list = find_child(frame, WC_LISTVIEW);
+    const int count = static_cast<int>(SendMessage(list, LVM_GETITEMCOUNT, 0, 0));
+    ASSERT_EQ(count, 31);
+    EXPECT_TRUE(ticked(list, 0));
+    char16_t subject[64] = {};
+    LVITEM read;
+    read.mask = LVIF_TEXT;
+    read.pszText = subject;
+    read.cchTextMax = 64;
+    SendMessage(list, LVM_GETITEMTEXT, static_cast<WPARAM>(count - 1), reinterpret_cast<LPARAM>(&read));
+    EXPECT_EQ(std::u16string(subject), u"New task 1");
+    // The next new task goes on from there.
+    SendMessage(frame, WM_COMMAND, 1001, 0);
+    SendMessage(list, LVM_GETITEMTEXT, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(&read));
+    EXPECT_EQ(std::u16string(subject), u"New task 2");
+    EXPECT_EQ(tasks_line(), u"21 active tasks");
 }
 
 TEST_F(ShellFacesTest, SetLocalTimeRefusesADateThatDoesNotExist) {

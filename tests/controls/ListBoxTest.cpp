@@ -60,6 +60,9 @@ TEST_F(ListBoxTest, SortedBoxOrdersIgnoringCaseAndFindsByPrefixWrappingRound) {
     EXPECT_EQ(SendMessage(box, LB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(u"zzz")), 0);
     EXPECT_EQ(SendMessage(box, LB_INSERTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"aaa")), 7);
     EXPECT_EQ(SendMessage(box, LB_INSERTSTRING, 9, reinterpret_cast<LPARAM>(u"x")), LB_ERR);
+    // Every case pair of the code page counts: Š and š are one letter.
+    const LRESULT skoda = SendMessage(box, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"\u0160koda"));
+    EXPECT_EQ(find(box, -1, u"\u0161KODA", true), skoda);
     EXPECT_TRUE(notices().empty());
 }
 
