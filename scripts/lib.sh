@@ -72,7 +72,7 @@ configure() {
 # The AddressSanitizer build (clang, UBSan too, the fuzz targets): the parsers,
 # the scenarios and the monkey run there.
 configure_asan() {
-    configure build-asan -DZEM_SANITIZE=address -DZEM_BENCH=OFF -DZEM_FUZZ=ON \
+    configure build-asan -DZEM_SANITIZE=address -DZEM_BENCH=OFF -DZEM_FUZZ=ON -DZEM_SERVE=OFF \
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 }
 

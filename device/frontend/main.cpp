@@ -122,7 +122,9 @@ int serve_page(const std::string& screen, pocketsim::ServeSettings& settings) {
 #ifdef ZEM_HAVE_SERVE
     return pocketsim::serve(settings);
 #else
-    std::fprintf(stderr, "pocketsim: built without Boost, so it serves no page; install libboost-dev and rebuild\n");
+    std::fprintf(stderr,
+                 "pocketsim: this build serves no page: it needs Boost (install libboost-dev and rebuild), "
+                 "and the sanitizer builds leave it out\n");
     return 2;
 #endif
 }

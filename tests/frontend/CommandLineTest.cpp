@@ -139,7 +139,7 @@ TEST_F(CommandLineTest, TheServersAddressIsCheckedBeforeTheDeviceBoots) {
     };
     for (const Case& c : cases) {
         Result r = pocketsim(std::string(c.args) + " --out " + (scratch_ / "out").string(), scratch_);
-        if (r.errors.find("built without Boost") != std::string::npos) GTEST_SKIP() << "built without Boost";
+        if (r.errors.find("this build serves no page") != std::string::npos) GTEST_SKIP() << "a build without the served page";
         EXPECT_EQ(r.status, 2) << c.args;
         EXPECT_NE(r.errors.find(c.says), std::string::npos) << c.args << ": " << r.errors;
         EXPECT_FALSE(fs::exists(scratch_ / "out" / "device")) << c.args;
