@@ -21,6 +21,18 @@ constexpr UINT kMenuBar = 1;
 constexpr WORD kNew = 1001;
 constexpr int kListId = 10;
 
+// N of a subject "New task N", the name the New key gives; 0 for any other.
+int new_task_number(std::u16string_view subject) {
+    constexpr std::u16string_view kPrefix = u"New task ";
+    if (!subject.starts_with(kPrefix) || subject.size() == kPrefix.size()) return 0;
+    int n = 0;
+    for (char16_t c : subject.substr(kPrefix.size())) {
+        if (c < u'0' || c > u'9' || n > 100000) return 0;
+        n = n * 10 + (c - u'0');
+    }
+    return n;
+}
+
 class TasksWindow : public AppFrame {
 public:
     TasksWindow() : AppFrame(Spec{kClassName, u"Tasks", kMenuBar, true}) {}
@@ -44,20 +56,8 @@ private:
         for (const DeviceTask& task : tasks_) {
             if (!add(task.subject, task.done)) return false;
             // "New task N" goes on from the highest N the list holds.
-            constexpr std::u16string_view kNewPrefix = u"New task ";
-            if (task.subject.starts_with(kNewPrefix)) {
-                int n = 0;
-                for (char16_t c : std::u16string_view(task.subject).substr(kNewPrefix.size())) {
-                    if (c < u'0' || c > u'9' || n > 100000) {
-                        n = 0;
-                        break;
-                    }
-                    n = n * 10 + (c - u'0');
-                }
-                added_ = std::max(added_, n);
-            }
+            added_ = std::max(added_, new_task_number(task.subject));
         }
-        loaded_ = true;
         return true;
     }
 
@@ -98,9 +98,11 @@ private:
         return true;
     }
 
-    // A tick set or cleared: the task is done or not, and stored so.
+    // A tick set or cleared: the task is done or not, and stored so. The
+    // ticks the list gets as it is filled agree with the stored tasks, and a
+    // new task's come before it joins them: neither is stored again.
     LRESULT on_notify(const NMHDR* header) override {
-        if (!loaded_ || header->hwndFrom != list_ || header->code != LVN_ITEMCHANGED) return 0;
+        if (header->hwndFrom != list_ || header->code != LVN_ITEMCHANGED) return 0;
         const auto* change = reinterpret_cast<const NMLISTVIEW*>(header);
         if (!(change->uChanged & LVIF_STATE) ||
             ((change->uNewState ^ change->uOldState) & LVIS_STATEIMAGEMASK) == 0)
@@ -115,8 +117,7 @@ private:
     }
 
     HWND list_ = nullptr;
-    std::vector<DeviceTask> tasks_;
-    bool loaded_ = false;  // the list shows the stored tasks: changes from now on are the user's
+    std::vector<DeviceTask> tasks_;  // what the list shows, in its order
     int added_ = 0;
 };
 

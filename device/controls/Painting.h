@@ -22,6 +22,11 @@ void free_default_font();
 // bold, for the shell's own faces; the caller deletes it.
 HFONT tahoma_font(int design_px, bool bold);
 
+// The bars at the screen's foot (the menu bar, the soft keys, the input
+// panel): their grey and the darker line along their top.
+constexpr COLORREF kBarGrey = RGB(206, 211, 222);
+constexpr COLORREF kBarEdge = RGB(140, 150, 170);
+
 inline COLORREF sys(int index) { return GetSysColor(index); }
 inline HBRUSH sys_brush(int index) { return reinterpret_cast<HBRUSH>(static_cast<std::intptr_t>(index + 1)); }
 

@@ -9,8 +9,6 @@ namespace device::controls {
 
 namespace {
 
-const COLORREF kBarGrey = RGB(206, 211, 222);
-const COLORREF kBarEdge = RGB(140, 150, 170);
 const COLORREF kPressed = RGB(0, 60, 140);
 
 }  // namespace

@@ -31,7 +31,6 @@ constexpr WPARAM kTurnOver = 2;
 // Asks it to follow the latest SHSipPreference.
 constexpr UINT kFollowWish = WM_APP + 0x111;
 
-const COLORREF kPanelGrey = RGB(206, 211, 222);
 const COLORREF kKeyFace = RGB(255, 255, 255);
 const COLORREF kKeyEdge = RGB(120, 130, 150);
 const COLORREF kKeyDown = RGB(0, 60, 140);
@@ -160,8 +159,8 @@ void paint_panel(HWND hwnd) {
     HDC dc = BeginPaint(hwnd, &ps);
     RECT client;
     GetClientRect(hwnd, &client);
-    fill(dc, client, kPanelGrey);
-    fill(dc, RECT{0, 0, client.right, screen_scale()}, RGB(140, 150, 170));
+    fill(dc, client, controls::kBarGrey);
+    fill(dc, RECT{0, 0, client.right, screen_scale()}, controls::kBarEdge);
     // Characters in the controls' size; the names of Tab and Shift smaller.
     HFONT character_font = controls::tahoma_font(11, false), name_font = controls::tahoma_font(9, false);
     HGDIOBJ old = SelectObject(dc, character_font);

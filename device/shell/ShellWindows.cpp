@@ -34,7 +34,6 @@ constexpr UINT kApplyFullScreen = WM_APP + 0x101;
 constexpr UINT_PTR kClockTimer = 1;
 
 const COLORREF kBarBlue = RGB(0, 60, 140);
-const COLORREF kMenuBarGrey = RGB(206, 211, 222);
 
 HWND g_taskbar = nullptr;
 HWND g_sip = nullptr;
@@ -253,7 +252,7 @@ LRESULT sip_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     HDC dc = BeginPaint(hwnd, &ps);
     RECT r;
     GetClientRect(hwnd, &r);
-    fill(dc, r, input_panel_shown() ? RGB(150, 160, 182) : kMenuBarGrey);
+    fill(dc, r, input_panel_shown() ? RGB(150, 160, 182) : controls::kBarGrey);
     // A small keyboard: a dark outline with a row of keys.
     int s = screen_scale();
     RECT kb{r.right / 2 - 8 * s, r.bottom / 2 - 5 * s, r.right / 2 + 8 * s, r.bottom / 2 + 5 * s};
@@ -426,8 +425,8 @@ LRESULT menubar_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             HDC dc = BeginPaint(hwnd, &ps);
             RECT r;
             GetClientRect(hwnd, &r);
-            fill(dc, r, kMenuBarGrey);
-            fill(dc, RECT{0, 0, r.right, screen_scale()}, RGB(140, 150, 170));
+            fill(dc, r, controls::kBarGrey);
+            fill(dc, RECT{0, 0, r.right, screen_scale()}, controls::kBarEdge);
             MenuBarKeys keys;
             if (keys_of(hwnd, &keys)) {
                 int sip = 13 * screen_scale();

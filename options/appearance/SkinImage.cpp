@@ -4,7 +4,6 @@
 #include <zlib.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <new>
 #include <utility>
 
@@ -210,7 +209,7 @@ bool CSkinImage::LoadFromPackage(const std::u16string& path, int number) {
     // drawn opaquely rather than through a partial plane; one shorter than
     // the picture would be read past its end: no plane either. A plane of
     // the picture's size, the usual one, inflates straight into its place;
-    // a longer one is inflated into room for the longest first.
+    // a longer one into room for the longest.
     std::unique_ptr<std::uint8_t[]> plane(new (std::nothrow) std::uint8_t[pictureBytes]);
     uLongf planeLength = pictureBytes;
     int inflated = plane != nullptr ? uncompress(plane.get(), &planeLength, picture.alpha, picture.alphaLength)
@@ -220,11 +219,6 @@ bool CSkinImage::LoadFromPackage(const std::u16string& path, int number) {
         planeLength = kMaxAlphaBytes;
         inflated = plane != nullptr ? uncompress(plane.get(), &planeLength, picture.alpha, picture.alphaLength)
                                     : Z_MEM_ERROR;
-        if (inflated == Z_OK && planeLength >= pictureBytes) {
-            std::unique_ptr<std::uint8_t[]> kept(new (std::nothrow) std::uint8_t[planeLength]);
-            if (kept != nullptr) std::memcpy(kept.get(), plane.get(), planeLength);
-            plane = std::move(kept);
-        }
     }
     if (inflated == Z_OK && plane != nullptr && planeLength > 0 && planeLength >= pictureBytes) {
         alpha_ = std::move(plane);
